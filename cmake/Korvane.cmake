@@ -1,0 +1,19 @@
+# One static library per source folder; its sources are the .cpp files of that
+# folder and its subfolders (a program's *_main.cpp excepted), so adding a
+# file needs no edit here.
+function(korvane_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# Copies a built program into the distribution under its DOS name.
+function(korvane_dist_program target dos_name)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KORVANE_DIST_DIR}/${dos_name})
+endfunction()

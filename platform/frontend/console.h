@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// The hardware text cursor as the video BIOS last set it.
+struct CursorState {
+  uint8_t row = 0;
+  uint8_t column = 0;
+  uint16_t shape = 0x0607;  // start scan line << 8 | end scan line; 2000h hides it
+};
+
+// The mouse driver's text pointer, drawn over the cell beneath it.
+struct PointerState {
+  bool visible = false;
+  uint8_t row = 0;
+  uint8_t column = 0;
+  uint16_t screen_mask = 0xFFFF;  // cell = (cell AND screen_mask) XOR pointer_mask
+  uint16_t pointer_mask = 0x7700;
+};
+
+// One thing the user did.
+struct InputEvent {
+  enum class Kind : uint8_t { kKey, kMouse, kResize, kEndOfInput };
+  Kind kind = Kind::kKey;
+  uint16_t key = 0;          // BIOS code: scan code << 8 | character
+  uint8_t shift_flags = 0;   // BIOS keyboard flags bits 0-3 (shift, ctrl, alt)
+  uint8_t column = 0;        // mouse: 0-based text cell
+  uint8_t row = 0;
+  uint8_t buttons = 0;       // mouse: bit 0 left, bit 1 right, as now held
+};
+
+// Where the screen is shown and input comes from: a terminal, or the headless
+// script of the tests. Video memory stays the only screen; the console only
+// shows it.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Shows the 4,000 bytes of the 80 x 25 text screen.
+  virtual void Show(const uint8_t* cells, const CursorState& cursor,
+                    const PointerState& pointer) = 0;
+  // The next event, waiting at most `timeout_ms` (0: only look).
+  virtual std::optional<InputEvent> Poll(int timeout_ms) = 0;
+  virtual bool HasMouse() const = 0;
+  virtual bool HasColor() const = 0;
+  virtual void Tone(unsigned hertz, unsigned milliseconds) = 0;
+  // DOS console output (print string, a program's messages): plain text where
+  // the cursor is, outside the shell's screens.
+  virtual void WriteText(std::string_view text) = 0;
+  // The terminal is handed to a command and taken back afterwards.
+  virtual void Release() = 0;
+  virtual void Reclaim() = 0;
+};
+
+// Time as the BIOS and DOS read it; the headless clock only moves when the
+// key script sleeps.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t MonotonicMilliseconds() const = 0;
+  virtual int64_t UnixSeconds() const = 0;  // wall clock, for DOS date and time
+  virtual void Sleep(unsigned milliseconds) = 0;
+};
+
+}  // namespace platform
