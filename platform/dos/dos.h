@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/dos/dos_error.h"
 #include "platform/pc/pc_memory.h"
@@ -178,6 +180,12 @@ class Dos {
   // Raised by the front end when the user presses Ctrl-C or Ctrl-Break while
   // this program is at a DOS call: the 23h handler decides.
   bool CheckBreak();
+
+  // The host side of DOS names, for the layer's own use (running programs,
+  // the environment's program path): the host path of a DOS path, and the
+  // DOS path of a host path (empty when no drive holds it).
+  std::optional<std::string> HostPath(const char* dos_path) const;
+  std::string DosPathOf(const std::string& host_path) const;
 
   struct State;  // what the implementation keeps in this process
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -65,5 +66,16 @@ class Clock {
   virtual int64_t UnixSeconds() const = 0;  // wall clock, for DOS date and time
   virtual void Sleep(unsigned milliseconds) = 0;
 };
+
+struct FrontEnd {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Clock> clock;
+};
+
+// The front end that KORVANE_FRONTEND asks for: the terminal, or headless with
+// the key script of KORVANE_KEYS (read on from the descriptor in
+// KORVANE_KEYS_FD when a parent program opened it) and screens appended to
+// KORVANE_SCREEN.
+FrontEnd CreateFrontEnd();
 
 }  // namespace platform
