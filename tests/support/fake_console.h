@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/frontend/console.h"
+
+namespace korvane::testing {
+
+// A console for unit tests: events are queued by the test, the last screen
+// shown is kept, and DOS console output and tones are recorded.
+class FakeConsole : public platform::Console {
+ public:
+  void Show(const uint8_t* cells, const platform::CursorState& cursor,
+            const platform::PointerState& pointer) override;
+  std::optional<platform::InputEvent> Poll(int timeout_ms) override;
+  bool HasMouse() const override { return has_mouse; }
+  bool HasColor() const override { return has_color; }
+  void Tone(unsigned hertz, unsigned milliseconds) override;
+  void WriteText(std::string_view text) override { output += text; }
+  void Release() override { ++releases; }
+  void Reclaim() override { ++reclaims; }
+
+  void QueueKey(uint16_t key, uint8_t shift_flags = 0);
+  void QueueMouse(uint8_t column, uint8_t row, uint8_t buttons, uint8_t shift_flags = 0);
+
+  bool has_mouse = false;
+  bool has_color = true;
+  std::deque<platform::InputEvent> events;
+  std::array<uint8_t, 4000> shown{};
+  platform::CursorState cursor;
+  platform::PointerState pointer;
+  int shows = 0;
+  std::string output;
+  std::vector<std::pair<unsigned, unsigned>> tones;
+  int releases = 0;
+  int reclaims = 0;
+};
+
+// A clock that moves only when told to (or slept on).
+class FakeClock : public platform::Clock {
+ public:
+  uint64_t MonotonicMilliseconds() const override { return milliseconds; }
+  int64_t UnixSeconds() const override { return unix_seconds + static_cast<int64_t>(milliseconds / 1000); }
+  void Sleep(unsigned ms) override { milliseconds += ms; }
+
+  uint64_t milliseconds = 0;
+  int64_t unix_seconds = 1'700'000'000;
+};
+
+}  // namespace korvane::testing
