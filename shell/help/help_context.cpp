@@ -1,0 +1,27 @@
+#include "shell/help/help_context.h"
+
+namespace korvane {
+
+HelpContextStack& HelpContext() {
+  static HelpContextStack stack;
+  return stack;
+}
+
+void PushHelpContext(uint16_t word) {
+  HelpContextStack& stack = HelpContext();
+  if (stack.depth < HelpContextStack::kCapacity) stack.words[stack.depth] = word;
+  ++stack.depth;
+}
+
+void PopHelpContext() {
+  HelpContextStack& stack = HelpContext();
+  if (stack.depth > 0) --stack.depth;
+}
+
+uint16_t TopHelpContext() {
+  const HelpContextStack& stack = HelpContext();
+  if (stack.depth == 0 || stack.depth > HelpContextStack::kCapacity) return 0;
+  return stack.words[stack.depth - 1];
+}
+
+}  // namespace korvane
