@@ -13,8 +13,14 @@ class DosFiles;
 // program (current drive and directories, memory control blocks, vectors) is
 // in PC memory instead; this holds only the process's own view.
 //
-// Two owners fill it, each in its own section below.
+// Two owners fill it, each in its own section below. Boot-time layout of PC
+// memory happens only when the block is not inherited (PcMemory::inherited);
+// the DOS kernel data at 0060:0000 also carries a signature of its own.
 struct Dos::State {
+  // What function 59h answers: the last failure of any DOS service of this
+  // process (both sections set it when they fail a call).
+  ExtendedError last_error;
+
   // ---- files and drives (drive map, open handles, searches, vectors,
   // ---- handler registry, last error) ----
   std::unique_ptr<DosFiles> files;
