@@ -1,0 +1,7 @@
+#include "shell/core/recovery.h"
+
+namespace korvane {
+
+void ReturnToRecoveryPoint(int value) { throw RecoveryJump{value}; }
+
+}  // namespace korvane
