@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
@@ -14,13 +15,16 @@ namespace platform {
 // How the machine is set up: read from the KORVANE_* settings of the host
 // environment, or filled in by a test.
 struct MachineOptions {
-  std::string drives = "C=/";    // KORVANE_DRIVES
-  DosVersion dos_version{5, 0};  // KORVANE_DOSVER
-  std::string video = "vga";     // KORVANE_VIDEO, e.g. "cga,compaq"
-  unsigned memory_kb = 640;      // KORVANE_MEMORY
-  int mouse = -1;                // KORVANE_MOUSE: 0 none, 1 present, -1 as the console reports
-  std::string host_directory;    // where the DOS current directory starts (empty: the host's)
+  std::string drives = "C=/";     // KORVANE_DRIVES
+  DosVersion dos_version{5, 0};   // KORVANE_DOSVER
+  std::string video = "vga";      // KORVANE_VIDEO, e.g. "cga,compaq"
+  unsigned memory_kb = 640;       // KORVANE_MEMORY
+  int mouse = -1;                 // KORVANE_MOUSE: 0 none, 1 present, -1 as the console reports
+  std::string host_directory;     // where the DOS current directory starts (empty: the host's)
   std::string program_directory;  // the host directory of the programs themselves
+  // The host environment ("NAME=value"), which boot turns into the first
+  // command interpreter's DOS environment (empty in tests unless set).
+  std::vector<std::string> environment;
 
   static MachineOptions FromEnvironment();
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/dos_error.h"
 #include "platform/pc/pc_memory.h"
@@ -166,6 +167,12 @@ class Dos {
   DosStatus Exec(const char* program, const ExecBlock& block);  // 4B00h
   uint16_t ReturnCode();                                  // 4Dh: type in the high byte, code in the low
   [[noreturn]] void Terminate(uint8_t code);              // 4Ch
+  void SetCurrentPsp(uint16_t psp);                       // 50h
+  // Sets a program up as 4B00h does — a copy of the current program's
+  // environment with `program` behind it, and a PSP with `tail` (the text
+  // only) at PSP:80h, both in the chain — without starting a process: this
+  // process becomes that program. For a program started by hand, and tests.
+  DosResult<uint16_t> LoadProgram(const char* program, std::string_view tail);
 
   // Interrupt vectors; handler addresses for this program's own handlers.
   FarPtr GetVector(uint8_t interrupt) const;         // 35h

@@ -26,6 +26,8 @@ struct Dos::State {
   std::unique_ptr<DosFiles> files;
 
   // ---- memory and programs (arena, PSP, exec, return code) ----
+  uint16_t current_psp = 0;  // the running program; boot or a hand-off sets it
+  uint16_t return_code = 0;  // of the last child (4Dh): type << 8 | exit code
 };
 
 }  // namespace platform

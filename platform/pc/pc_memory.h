@@ -58,11 +58,19 @@ class PcMemory {
 
   // The descriptor a child process maps (shared blocks only; -1 otherwise).
   int descriptor() const { return descriptor_; }
+  // False when the block could not be created or mapped (nothing may be read).
+  bool mapped() const { return base_ != nullptr; }
+  // True for a block mapped from a parent: the machine in it is already
+  // booted, so nothing that boot lays out (vectors, BIOS data, DOS data, the
+  // memory chain) may be laid out again.
+  bool inherited() const { return inherited_; }
 
  private:
-  PcMemory(uint8_t* base, int descriptor) : base_(base), descriptor_(descriptor) {}
+  PcMemory(uint8_t* base, int descriptor, bool inherited)
+      : base_(base), descriptor_(descriptor), inherited_(inherited) {}
   uint8_t* base_ = nullptr;
   int descriptor_ = -1;
+  bool inherited_ = false;
 };
 
 }  // namespace platform
