@@ -2,6 +2,8 @@
 
 namespace korvane {
 
-void ReturnToRecoveryPoint(int value) { throw RecoveryJump{value}; }
+void ReturnToRecoveryPoint(int value) {
+  throw RecoveryJump{value};
+}
 
 }  // namespace korvane
