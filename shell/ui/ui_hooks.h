@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shell/ui/key_codes.h"
+
+namespace korvane {
+
+// What the menu screen lends to the keyboard, mouse and dialog code, which
+// sit below it: the menus fill these in when they start, and every hook left
+// empty does nothing (a key or click meant for it is ignored).
+//
+// Invariant: a hook never changes the hooks; the dialog code calls each one
+// only from the places named beside it.
+struct UiHooks {
+  // Ctrl-F1 while a key is awaited: the information box.
+  void (*showInformationBox)() = nullptr;
+  // While input is awaited with the clock: the title-line clock.
+  void (*clockTick)() = nullptr;
+  // A form is shown: redraws the current function-key bar on row 2.
+  void (*drawFunctionKeyBar)() = nullptr;
+  // F2, F3 or F4 in an input field: runs the pull-down of the current bar
+  // that the key opens.
+  void (*openPullDown)(KeyCode key) = nullptr;
+  // Another extended key in an input field, or a list: FindHotKey's answer
+  // (0 not a hot key, 1 done, 2 done and leave, 3 hand the key back).
+  int (*findHotKey)(KeyCode key) = nullptr;
+  // A click on the function-key bar (screen row 2) at 1-based `column` 8 or
+  // beyond: the key it means there (Alt-X, Esc, F2 + entry index) or 0.
+  KeyCode (*functionKeyBarClick)(int column) = nullptr;
+};
+
+// The shell's one set of hooks.
+UiHooks& TheUiHooks();
+
+}  // namespace korvane
