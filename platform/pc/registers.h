@@ -11,6 +11,7 @@ struct Registers {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   uint16_t si = 0, di = 0, ds = 0, es = 0;
   bool carry = false;
+  bool zero = false;  // ZF, for services that answer through it (keyboard status: set = no key)
 
   uint8_t al() const { return static_cast<uint8_t>(ax); }
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
