@@ -1,0 +1,19 @@
+#include "platform/dos/dos_state.h"
+#include "platform/dos/memory_arena.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+DosResult<uint16_t> Dos::Allocate(uint16_t paragraphs) {
+  return MemoryArena(machine_.memory()).Allocate(state_->current_psp, paragraphs);
+}
+
+DosStatus Dos::Free(uint16_t segment) {
+  return MemoryArena(machine_.memory()).Free(segment);
+}
+
+DosResult<uint16_t> Dos::Resize(uint16_t segment, uint16_t paragraphs) {
+  return MemoryArena(machine_.memory()).Resize(segment, paragraphs);
+}
+
+}  // namespace platform

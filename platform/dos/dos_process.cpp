@@ -1,0 +1,305 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/dos_state.h"
+#include "platform/dos/memory_arena.h"
+#include "platform/machine.h"
+#include "platform/process/comspec_tail.h"
+#include "platform/process/dos_environment.h"
+#include "platform/process/handoff_argument.h"
+#include "platform/process/host_spawn.h"
+#include "platform/process/program_exit.h"
+#include "platform/process/program_segment.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// The tail length byte that marks one of our own programs being handed the
+// session (the loader running the shell).
+constexpr uint8_t kHandoffMarker = 0xAA;
+// Less than this and the program would not even have its PSP and a stack.
+constexpr uint16_t kMinimumProgramParagraphs = psp::kParagraphs + 0x10;
+
+uint16_t DosErrorOfStart(int error) {
+  switch (error) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    case ENOEXEC:
+      return kErrorBadFormat;
+    case ENOMEM:
+    case EAGAIN:
+      return kErrorInsufficientMemory;
+    case E2BIG:
+      return kErrorBadEnvironment;
+    default:
+      return kErrorAccessDenied;
+  }
+}
+
+std::string CanonicalHostPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// The host environment for a host command: this process's, without the key
+// script that only our own programs read.
+std::vector<std::string> HostCommandEnvironment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "KORVANE_KEYS_FD=", 16) != 0) environment.emplace_back(*entry);
+  }
+  return environment;
+}
+
+std::vector<std::string> ThisEnvironment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    environment.emplace_back(*entry);
+  }
+  return environment;
+}
+
+int KeyScriptDescriptor() {
+  const char* text = std::getenv("KORVANE_KEYS_FD");
+  if (text == nullptr || *text == '\0') return -1;
+  char* end = nullptr;
+  long descriptor = std::strtol(text, &end, 10);
+  return *end == '\0' && descriptor >= 0 ? static_cast<int>(descriptor) : -1;
+}
+
+// A DOS tail's text: up to its carriage return, at most 126 characters.
+std::string TailText(const uint8_t* tail) {
+  size_t length = tail[0] > 126 ? 126 : tail[0];
+  std::string text(reinterpret_cast<const char*>(tail + 1), length);
+  size_t cr = text.find('\r');
+  if (cr != std::string::npos) text.resize(cr);
+  return text;
+}
+
+// A host program's arguments from its DOS tail: the words of the text.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+uint16_t Dos::CurrentPsp() const {
+  return state_->current_psp;
+}
+
+void Dos::SetCurrentPsp(uint16_t psp) {
+  state_->current_psp = psp;
+}
+
+// Builds the child's environment and PSP in the chain, as 4B00h does before
+// it loads the program: `program` is the path put behind the environment.
+static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
+                                       const std::string& program, uint16_t environment_source) {
+  PcMemory& memory = machine.memory();
+  MemoryArena arena(memory);
+  if (environment_source == 0) environment_source = memory.ReadWord(parent, psp::kEnvironment);
+  std::vector<uint8_t> block =
+      EnvironmentBlock(environment_source != 0 ? ReadEnvironmentStrings(memory, environment_source)
+                                               : std::vector<std::string>{},
+                       &program);
+  auto environment_paragraphs = static_cast<uint16_t>((block.size() + 15) / 16);
+  auto environment = arena.Allocate(parent, environment_paragraphs);
+  if (!environment.ok()) return DosResult<uint16_t>::Fail(environment.error);
+  std::memset(memory.At(environment.value, 0), 0, environment_paragraphs * 16u);
+  std::memcpy(memory.At(environment.value, 0), block.data(), block.size());
+
+  // A program gets the largest block, as DOS gives it all memory.
+  auto largest = arena.Largest();
+  if (!largest.ok() || largest.value < kMinimumProgramParagraphs) {
+    (void)arena.Free(environment.value);
+    return DosResult<uint16_t>::Fail(largest.ok() ? uint16_t{kErrorInsufficientMemory}
+                                                  : largest.error);
+  }
+  auto child = arena.Allocate(parent, largest.value);
+  if (!child.ok()) {
+    (void)arena.Free(environment.value);
+    return DosResult<uint16_t>::Fail(child.error);
+  }
+  (void)arena.SetOwner(child.value, child.value);
+  (void)arena.SetOwner(environment.value, child.value);
+  if (machine.options().dos_version.major >= 4) {
+    size_t name_start = program.find_last_of("\\:");
+    std::string name = program.substr(name_start == std::string::npos ? 0 : name_start + 1);
+    name = name.substr(0, name.find('.'));
+    (void)arena.SetName(child.value, name.c_str());
+  }
+
+  Dos& dos = machine.dos();
+  PspFields fields;
+  fields.parent = parent;
+  fields.environment = environment.value;
+  fields.memory_top = static_cast<uint16_t>(child.value + largest.value);
+  fields.terminate_vector = dos.GetVector(0x22);
+  fields.ctrl_c_vector = dos.GetVector(0x23);
+  fields.critical_vector = dos.GetVector(0x24);
+  WritePsp(memory, child.value, fields);
+  return child;
+}
+
+DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail) {
+  auto child = CreateChild(machine_, state_->current_psp, program, 0);
+  if (!child.ok()) return child;
+  WriteTextTail(machine_.memory(), child.value, tail.data(), tail.size());
+  state_->current_psp = child.value;
+  return child;
+}
+
+// Finds the host program for a host shell command's first word, as the DOS
+// command interpreter looks for it: the current directory, then PATH.
+static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word,
+                                                 const std::string& path_list) {
+  std::vector<std::string> directories{""};
+  if (!HasDirectoryPart(word)) {
+    size_t start = 0;
+    while (start <= path_list.size()) {
+      size_t end = path_list.find(';', start);
+      if (end == std::string::npos) end = path_list.size();
+      std::string directory = path_list.substr(start, end - start);
+      if (!directory.empty()) {
+        if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
+        directories.push_back(directory);
+      }
+      start = end + 1;
+    }
+  }
+  std::vector<std::string> names = ProgramNameCandidates(word);
+  for (const std::string& directory : directories) {
+    for (const std::string& name : names) {
+      std::string candidate = directory + name;
+      auto attributes = dos.GetAttributes(candidate.c_str());
+      if (!attributes.ok() || (attributes.value & (kAttributeDirectory | kAttributeVolume)) != 0) {
+        continue;
+      }
+      if (auto host = dos.HostPath(candidate.c_str())) return host;
+    }
+  }
+  return std::nullopt;
+}
+
+DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
+  PcMemory& memory = machine_.memory();
+  const std::vector<std::string>& options_environment = machine_.options().environment;
+  std::string host_shell =
+      HostShell(options_environment.empty() ? ThisEnvironment() : options_environment);
+
+  // The host shell may be named by its host path when no drive holds it.
+  std::optional<std::string> host_program =
+      host_shell == program ? std::optional<std::string>(host_shell) : HostPath(program);
+  if (!host_program) return DosStatus{kErrorPathNotFound};
+  struct stat info {};
+  if (stat(host_program->c_str(), &info) != 0) {
+    return DosStatus{errno == ENOTDIR ? kErrorPathNotFound : kErrorFileNotFound};
+  }
+  if (!S_ISREG(info.st_mode)) return DosStatus{kErrorAccessDenied};
+  bool is_host_shell = CanonicalHostPath(*host_program) == CanonicalHostPath(host_shell);
+
+  uint8_t tail[psp::kSize - psp::kCommandTail];
+  std::memcpy(tail, memory.At(block.command_tail), sizeof tail);
+  bool handoff = tail[0] == kHandoffMarker;
+  if (handoff && memory.descriptor() < 0) return DosStatus{kErrorInvalidAccess};
+
+  std::string dos_program = DosPathOf(*host_program);
+  if (dos_program.empty()) dos_program = program;
+  uint16_t parent = state_->current_psp;
+  auto child = CreateChild(machine_, parent, dos_program, block.environment);
+  if (!child.ok()) return DosStatus{child.error};
+  WriteTail(memory, child.value, tail);
+
+  SpawnRequest request;
+  request.program = *host_program;
+  request.arguments.push_back(*host_program);
+  int keys = KeyScriptDescriptor();
+  if (handoff) {
+    request.arguments.push_back(FormatHandoffArgument({memory.descriptor(), child.value}));
+    request.environment = ThisEnvironment();
+    request.inherited_descriptors.push_back(memory.descriptor());
+    if (keys >= 0) request.inherited_descriptors.push_back(keys);
+  } else {
+    std::string text = TailText(tail);
+    if (is_host_shell) {
+      if (std::optional<std::string> command = CommandOfInterpreterTail(text)) {
+        uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
+        std::string path_list = EnvironmentValue(memory, environment, "PATH").value_or("");
+        request.arguments.push_back("-c");
+        request.arguments.push_back(HostShellCommand(*command, [&](std::string_view word) {
+          return FindDosProgram(*this, word, path_list);
+        }));
+      }
+    } else {
+      for (std::string& word : WordsOf(text)) request.arguments.push_back(std::move(word));
+    }
+    request.environment = HostCommandEnvironment();
+    if (keys >= 0) request.closed_descriptors.push_back(keys);
+    char directory[64] = {};
+    if (GetCurrentDirectory(0, directory).ok()) {
+      std::string current =
+          std::string(1, static_cast<char>('A' + GetCurrentDrive())) + ":\\" + directory;
+      if (auto host_directory = HostPath(current.c_str())) request.directory = *host_directory;
+    }
+  }
+
+  machine_.console().Release();
+  SpawnOutcome outcome = SpawnAndWait(request);
+  machine_.console().Reclaim();
+
+  // What the child hooked is put back from its PSP, as DOS does when a
+  // program ends, and what it still owns goes back to the free memory.
+  SetVector(0x22, FarPtr{memory.ReadWord(child.value, psp::kTerminateVector),
+                         memory.ReadWord(child.value, psp::kTerminateVector + 2)});
+  SetVector(0x23, FarPtr{memory.ReadWord(child.value, psp::kCtrlCVector),
+                         memory.ReadWord(child.value, psp::kCtrlCVector + 2)});
+  SetVector(0x24, FarPtr{memory.ReadWord(child.value, psp::kCriticalVector),
+                         memory.ReadWord(child.value, psp::kCriticalVector + 2)});
+  (void)MemoryArena(memory).FreeOwnedBy(child.value);
+  state_->current_psp = parent;
+
+  if (outcome.start_error != 0) return DosStatus{DosErrorOfStart(outcome.start_error)};
+  if (outcome.signaled) {
+    // Ctrl-C at the terminal; any other signal counts as an ordinary end
+    // with the code a host shell would report for it.
+    state_->return_code = outcome.signal_number == SIGINT
+                              ? static_cast<uint16_t>(kTerminatedByCtrlC << 8)
+                              : static_cast<uint16_t>((128 + outcome.signal_number) & 0xFF);
+  } else {
+    state_->return_code = static_cast<uint16_t>(outcome.exit_code & 0xFF);
+  }
+  return DosStatus{};
+}
+
+uint16_t Dos::ReturnCode() {
+  // DOS answers once: a second query gives 0.
+  uint16_t code = state_->return_code;
+  state_->return_code = 0;
+  return code;
+}
+
+void Dos::Terminate(uint8_t code) {
+  (void)MemoryArena(machine_.memory()).FreeOwnedBy(state_->current_psp);
+  EndProcess(code);
+}
+
+}  // namespace platform

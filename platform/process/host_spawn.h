@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A host process to run and wait for.
+struct SpawnRequest {
+  std::string program;                     // host path
+  std::vector<std::string> arguments;      // argv, the program's name first
+  std::vector<std::string> environment;    // "NAME=value"
+  std::string directory;                   // empty: this process's
+  std::vector<int> inherited_descriptors;  // made inheritable in the child
+  std::vector<int> closed_descriptors;     // closed in the child
+};
+
+// How it ended. `start_error` is the host errno when it could not be
+// started (then nothing else counts).
+struct SpawnOutcome {
+  int start_error = 0;
+  bool signaled = false;
+  int signal_number = 0;
+  int exit_code = 0;
+};
+
+// Runs the process and waits for it. The child starts with every signal at
+// its default action; this process ignores SIGINT while it waits, so that
+// Ctrl-C at the terminal ends only the child.
+SpawnOutcome SpawnAndWait(const SpawnRequest& request);
+
+}  // namespace platform
