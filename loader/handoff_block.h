@@ -75,7 +75,7 @@ class HandoffBlock {
             memory_->ReadWord(address_.segment, static_cast<uint16_t>(offset + 2))};
   }
   // Points entry `entry` at `buffer` (the loader does this once).
-  void SetEntryAddress(HandoffEntry entry, platform::FarPtr buffer) {
+  void SetEntryAddress(HandoffEntry entry, platform::FarPtr buffer) const {
     const auto offset = static_cast<uint16_t>(address_.offset + 4 * static_cast<int>(entry));
     memory_->WriteWord(address_.segment, offset, buffer.offset);
     memory_->WriteWord(address_.segment, static_cast<uint16_t>(offset + 2), buffer.segment);
