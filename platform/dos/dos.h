@@ -130,6 +130,10 @@ class Dos {
   // Files by name.
   DosStatus Delete(const char* path);                               // 41h
   DosStatus Rename(const char* old_path, const char* new_path);     // 56h, also moves
+  // Renames `old_path` over the file `new_path` in one step (no DOS call has
+  // this): an existing `new_path` is replaced without ever going missing. A
+  // read-only `new_path` answers 5; otherwise as Rename.
+  DosStatus ReplaceFile(const char* old_path, const char* new_path);
   DosResult<uint8_t> GetAttributes(const char* path);               // 4300h
   DosStatus SetAttributes(const char* path, uint8_t attributes);    // 4301h
 

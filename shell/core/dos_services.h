@@ -81,6 +81,10 @@ bool DosClose(uint16_t handle);
 bool DosDelete(const char* path);
 // Renames or moves a file (also across directories of one drive).
 bool DosRename(const char* old_path, const char* new_path);
+// Renames `old_path` over the file `new_path` in one step, so that the name
+// always holds either file; a read-only `new_path` fails with 5 (access
+// denied). LastDosFunction is that of rename.
+bool DosReplaceFile(const char* old_path, const char* new_path);
 bool DosMakeDir(const char* path);
 bool DosRemoveDir(const char* path);
 bool DosChangeDir(const char* path);
