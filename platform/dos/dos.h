@@ -12,6 +12,7 @@
 namespace platform {
 
 class Machine;
+class Drive;
 
 // File attribute bits of DOS directory entries and attribute masks.
 enum FileAttribute : uint8_t {
@@ -191,6 +192,13 @@ class Dos {
   // Raised by the front end when the user presses Ctrl-C or Ctrl-Break while
   // this program is at a DOS call: the 23h handler decides.
   bool CheckBreak();
+  // Raised by the BIOS keyboard when Ctrl-Break is pressed: calls the 1Bh
+  // handler when it is one of this program's.
+  void CallBreakHandler();
+
+  // Puts `drive` in place of drive `letter` (0 = A), e.g. an in-memory drive
+  // of a test; null removes the letter.
+  void Mount(uint8_t letter, std::unique_ptr<Drive> drive);
 
   // The host side of DOS names, for the layer's own use (running programs,
   // the environment's program path): the host path of a DOS path, and the

@@ -1,0 +1,228 @@
+#include "platform/dos/dos.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string_view>
+
+#include "platform/dos/diskette_drive.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_state.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/host_drive.h"
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return path;
+}
+
+std::string HostCurrentDirectory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
+}
+
+std::string PathText(const DosPath& path) {
+  std::string text;
+  for (const FcbName& name : path) {
+    if (!text.empty()) text += '\\';
+    text += FromFcbName(name);
+  }
+  return text;
+}
+
+}  // namespace
+
+ExtendedError ExtendedErrorFor(uint16_t code) {
+  // Classes: 1 out of resource, 3 authorisation, 5 hardware, 7 application,
+  // 8 not found, 11 media; actions: 3 ask the user, 4 abort, 7 retry after
+  // the user acts; loci: 1 unknown, 2 block device, 5 memory.
+  switch (code) {
+    case kErrorNone:
+      return {};
+    case kErrorFileNotFound:
+    case kErrorPathNotFound:
+    case kErrorInvalidDrive:
+    case kErrorNoMoreFiles:
+      return {code, 8, 3, 2};
+    case kErrorTooManyOpenFiles:
+      return {code, 1, 4, 1};
+    case kErrorAccessDenied:
+    case kErrorRemoveCurrentDirectory:
+    case kErrorNotSameDevice:
+      return {code, 3, 3, 2};
+    case kErrorInsufficientMemory:
+    case kErrorMemoryBlocksDestroyed:
+    case kErrorInvalidBlock:
+      return {code, 1, 4, 5};
+    default:
+      if (IsCriticalError(code))
+        return {code, code == kErrorGeneralFailure ? uint8_t{5} : uint8_t{11}, 7, 2};
+      return {code, 7, 4, 1};
+  }
+}
+
+DosFiles::DosFiles(Machine& m, ExtendedError& error)
+    : machine(m), last_error(error), kernel(m.memory()) {
+  const MachineOptions& options = m.options();
+  for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
+    int d = spec.letter - 'A';
+    if (spec.diskette) {
+      drives[d] = std::make_unique<DisketteDrive>(spec.path, spec.type);
+    } else {
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
+    }
+  }
+  if (!options.program_directory.empty()) {
+    std::string programs = Canonical(options.program_directory);
+    if (DriveHolding(programs) < 0) {
+      int highest = 1;
+      for (int d = 0; d < 26; ++d) {
+        if (drives[d]) highest = d;
+      }
+      int letter = highest + 1;
+      while (letter < 26 && drives[letter]) ++letter;
+      if (letter >= 26) {
+        for (letter = 2; letter < 26 && drives[letter]; ++letter) {
+        }
+      }
+      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs);
+    }
+  }
+  if (m.memory().inherited() && kernel.booted()) return;
+
+  std::string start =
+      Canonical(options.host_directory.empty() ? HostCurrentDirectory() : options.host_directory);
+  int drive = DriveHolding(start);
+  std::optional<DosPath> path;
+  if (drive >= 0) path = drives[drive]->PathOfHost(start);
+  if (!path || PathText(*path).size() > KernelData::kDirectoryLength) {
+    path = DosPath();
+    drive = -1;
+    for (int d = 0; d < 26 && drive < 0; ++d) {
+      if (drives[d] && !drives[d]->removable()) drive = d;
+    }
+    for (int d = 0; d < 26 && drive < 0; ++d) {
+      if (drives[d]) drive = d;
+    }
+    if (drive < 0) drive = 2;
+  }
+  kernel.Boot(static_cast<uint8_t>(drive));
+  kernel.set_directory(static_cast<uint8_t>(drive), PathText(*path));
+}
+
+int DosFiles::DriveHolding(const std::string& host) const {
+  int best = -1;
+  size_t best_length = 0;
+  for (int d = 0; d < 26; ++d) {
+    const std::string* root = drives[d] ? drives[d]->host_root() : nullptr;
+    if (root == nullptr) continue;
+    bool holds = *root == "/" || (host.compare(0, root->size(), *root) == 0 &&
+                                  (host.size() == root->size() || host[root->size()] == '/'));
+    if (holds && (best < 0 || root->size() > best_length)) {
+      best = d;
+      best_length = root->size();
+    }
+  }
+  return best;
+}
+
+uint16_t DosFiles::Fail(uint16_t code) {
+  last_error = ExtendedErrorFor(code);
+  return code;
+}
+
+DosPath DosFiles::CurrentPath(uint8_t drive) {
+  DosPath path;
+  std::string owned = kernel.directory(drive);
+  std::string_view rest(owned);
+  while (!rest.empty()) {
+    size_t slash = rest.find('\\');
+    std::string_view name = rest.substr(0, slash);
+    if (!name.empty()) path.push_back(ToFcbName(name));
+    rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+  }
+  return path;
+}
+
+DosResult<DosFiles::Resolved> DosFiles::Resolve(std::string_view text) {
+  Resolved out;
+  out.drive = kernel.current_drive();
+  if (text.size() >= 2 && text[1] == ':') {
+    char letter = text[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return DosResult<Resolved>::Fail(kErrorPathNotFound);
+    out.drive = static_cast<uint8_t>(letter - 'A');
+    text.remove_prefix(2);
+  }
+  if (out.drive >= 26 || !drives[out.drive]) return DosResult<Resolved>::Fail(kErrorPathNotFound);
+  if (!text.empty() && (text[0] == '\\' || text[0] == '/')) {
+    text.remove_prefix(1);
+  } else {
+    out.path = CurrentPath(out.drive);
+  }
+  while (!text.empty()) {
+    size_t slash = text.find_first_of("\\/");
+    std::string_view name = text.substr(0, slash);
+    text.remove_prefix(slash == std::string_view::npos ? text.size() : slash + 1);
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!out.path.empty()) out.path.pop_back();
+      continue;
+    }
+    bool wildcards = false;
+    std::optional<FcbName> fcb = ParseComponent(name, &wildcards);
+    if (!fcb) return DosResult<Resolved>::Fail(kErrorPathNotFound);
+    if (wildcards) {
+      return DosResult<Resolved>::Fail(text.empty() ? kErrorFileNotFound : kErrorPathNotFound);
+    }
+    out.path.push_back(*fcb);
+  }
+  return {out};
+}
+
+Dos::Dos(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {
+  state_->files = std::make_unique<DosFiles>(machine, state_->last_error);
+}
+
+Dos::~Dos() = default;
+
+DosVersion Dos::Version() const {
+  return machine_.options().dos_version;
+}
+
+DosDate Dos::GetDate() const {
+  time_t now = static_cast<time_t>(machine_.clock().UnixSeconds());
+  struct tm t {};
+  localtime_r(&now, &t);
+  return DosDate{static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint8_t>(t.tm_mon + 1),
+                 static_cast<uint8_t>(t.tm_mday), static_cast<uint8_t>(t.tm_wday)};
+}
+
+DosTime Dos::GetTime() const {
+  time_t now = static_cast<time_t>(machine_.clock().UnixSeconds());
+  struct tm t {};
+  localtime_r(&now, &t);
+  auto hundredths = static_cast<uint8_t>(machine_.clock().MonotonicMilliseconds() / 10 % 100);
+  return DosTime{static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_min),
+                 static_cast<uint8_t>(t.tm_sec), hundredths};
+}
+
+void Dos::PrintString(const char* dollar_terminated) {
+  // DOS prints up to the dollar sign, NULs included; a segment is the most.
+  size_t length = 0;
+  while (length < 0xFFFF && dollar_terminated[length] != '$') ++length;
+  machine_.console().WriteText(std::string_view(dollar_terminated, length));
+}
+
+ExtendedError Dos::GetExtendedError() const {
+  return state_->last_error;
+}
+
+}  // namespace platform

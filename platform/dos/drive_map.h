@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/diskette_drive.h"
+
+namespace platform {
+
+// One drive of KORVANE_DRIVES ("C=/some/dir;A=/path/disk.img:1.44M;B=").
+struct DriveSpec {
+  char letter = 'C';
+  bool diskette = false;  // A: or B: holding an image, or with its door open
+  std::string path;       // host directory, or image file (empty: door open)
+  DisketteType type = DisketteType::k1440K;
+};
+
+// The drives of a drive map, in letter order; a letter named twice takes its
+// last setting, items without a letter A-Z and "=" are left out. A and B
+// are diskette drives unless their path is a host directory; a diskette's
+// type comes from its suffix, else from the image's size, else 1.44M.
+std::vector<DriveSpec> ParseDriveMap(std::string_view text);
+
+}  // namespace platform
