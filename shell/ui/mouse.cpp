@@ -69,11 +69,13 @@ void HidePointer() {
 
 uint8_t MouseButtons() {
   if (!g_mouse.present) return 0;
-  const auto buttons = static_cast<uint8_t>(Call(kPositionAndButtons).bx & 3);
-  // Clearing the press counters keeps a press seen here from being
-  // reported again as a new one.
-  if (buttons & kLeftButton) (void)Call(kPressData, 0);
-  if (buttons & kRightButton) (void)Call(kPressData, 1);
+  auto buttons = static_cast<uint8_t>(Call(kPositionAndButtons).bx & 3);
+  // The press counters are read (and so cleared) for both buttons: a click
+  // that was over before this look still counts once as a press, so that
+  // no quick click is lost between two looks.
+  for (uint8_t button = 0; button < 2; ++button) {
+    if (Call(kPressData, button).bx != 0) buttons = static_cast<uint8_t>(buttons | (1 << button));
+  }
   return buttons;
 }
 

@@ -38,8 +38,8 @@ MouseState& TheMouse();
 void MouseInit(bool restorePosition, MouseCell saved);
 void ShowPointer();
 void HidePointer();
-// The buttons held now (bit 0 left, bit 1 right); the driver's press
-// counters of the held buttons are cleared. 0 without a mouse.
+// The buttons held now or pressed since the last look (bit 0 left, bit 1
+// right); the driver's press counters are cleared. 0 without a mouse.
 [[nodiscard]] uint8_t MouseButtons();
 // The cell under the pointer (column 0, row 0 without a mouse).
 [[nodiscard]] MouseCell MousePosition();

@@ -17,6 +17,9 @@ struct UiHooks {
   void (*clockTick)() = nullptr;
   // A form is shown: redraws the current function-key bar on row 2.
   void (*drawFunctionKeyBar)() = nullptr;
+  // F1 in an input field: the help viewer on the help-context stack, with
+  // the title "Help"; it returns when the user closes the help window.
+  void (*showHelp)() = nullptr;
   // F2, F3 or F4 in an input field: runs the pull-down of the current bar
   // that the key opens.
   void (*openPullDown)(KeyCode key) = nullptr;
