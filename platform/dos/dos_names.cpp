@@ -149,20 +149,40 @@ std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& ent
   std::vector<std::string> names(entries.size());
   std::unordered_set<std::string> taken;
   taken.reserve(entries.size() * 2);
+  // Names that are their own 8.3 names first, then programs that gain
+  // ".EXE", then aliases for the rest.
+  auto bare_program = [&](size_t i) {
+    return entries[i].program && entries[i].host_name.find('.') == std::string_view::npos;
+  };
+  std::vector<size_t> programs;
   std::vector<size_t> aliased;
   for (size_t i : order) {
-    const HostNameInput& e = entries[i];
-    if (IsValidShortName(e.host_name)) {
+    if (!IsValidShortName(entries[i].host_name)) {
+      aliased.push_back(i);
+    } else if (bare_program(i)) {
+      programs.push_back(i);
+    } else {
       std::string name;
-      for (char c : e.host_name) name += Upper(c);
-      if (e.program && e.host_name.find('.') == std::string_view::npos) name += ".EXE";
+      for (char c : entries[i].host_name) name += Upper(c);
       if (taken.insert(name).second) {
         names[i] = std::move(name);
-        continue;
+      } else {
+        aliased.push_back(i);
       }
     }
-    aliased.push_back(i);
   }
+  for (size_t i : programs) {
+    std::string name;
+    for (char c : entries[i].host_name) name += Upper(c);
+    name += ".EXE";
+    if (taken.insert(name).second) {
+      names[i] = std::move(name);
+    } else {
+      aliased.push_back(i);
+    }
+  }
+  std::sort(aliased.begin(), aliased.end(),
+            [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; });
   constexpr int kAttempts = 80;
   for (size_t i : aliased) {
     bool program = entries[i].program && !HasExtension(entries[i].host_name);

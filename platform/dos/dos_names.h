@@ -51,8 +51,9 @@ std::string AliasCandidate(std::string_view host_name, bool program, int attempt
 
 // DOS names for every entry of one host directory, unique within it: valid
 // 8.3 names upper-cased (".EXE" added for programs), the others aliased.
-// Where two host names would meet, the one first in byte order keeps the
-// name. An entry that gets no name (never in practice) comes back empty.
+// Where two host names would meet, a name that is its own 8.3 name goes
+// before a program gaining ".EXE", and then the one first in byte order
+// keeps the name. An entry that gets no name (never in practice) comes back empty.
 std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& entries);
 
 }  // namespace platform

@@ -1,0 +1,52 @@
+#include "platform/dos/drive_map.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scratch_directory.h"
+
+namespace platform {
+namespace {
+
+using korvane::testing::ScratchDirectory;
+
+TEST(DriveMapTest, ParsesDirectoriesImagesAndOpenDoors) {
+  ScratchDirectory scratch;
+  scratch.MakeDirectory("c");
+  scratch.WriteFile("disk720.img", std::string(737'280, '\0'));
+  std::string c = scratch.PathOf("c");
+  std::string text = "C=" + c + ";D=/other;A=" + scratch.PathOf("disk.img") + ":360K;B=;" +
+                     "E=" + scratch.PathOf("disk720.img") + ";b=" + scratch.PathOf("disk720.img") +
+                     ";junk;1=/x;F=";
+  std::vector<DriveSpec> drives = ParseDriveMap(text);
+  ASSERT_EQ(drives.size(), 5u);
+  EXPECT_EQ(drives[0].letter, 'A');
+  EXPECT_TRUE(drives[0].diskette);
+  EXPECT_EQ(drives[0].path, scratch.PathOf("disk.img"));
+  EXPECT_EQ(drives[0].type, DisketteType::k360K);
+  EXPECT_EQ(drives[1].letter, 'B');  // the later b= wins over B=
+  EXPECT_TRUE(drives[1].diskette);
+  EXPECT_EQ(drives[1].type, DisketteType::k720K);  // from the image's size
+  EXPECT_EQ(drives[2].letter, 'C');
+  EXPECT_FALSE(drives[2].diskette);
+  EXPECT_EQ(drives[2].path, c);
+  EXPECT_EQ(drives[3].letter, 'D');
+  EXPECT_EQ(drives[4].letter, 'E');  // an image on a hard disk letter is a directory drive
+  EXPECT_FALSE(drives[4].diskette);
+}
+
+TEST(DriveMapTest, DisketteDefaultsAndDirectoriesOnA) {
+  ScratchDirectory scratch;
+  std::vector<DriveSpec> drives =
+      ParseDriveMap("A=" + scratch.path() + ";B=" + scratch.PathOf("missing.img"));
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_FALSE(drives[0].diskette);  // a directory is a fixed disk, even on A
+  EXPECT_TRUE(drives[1].diskette);
+  EXPECT_EQ(drives[1].type, DisketteType::k1440K);
+  std::vector<DriveSpec> open = ParseDriveMap("A=");
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_TRUE(open[0].diskette);
+  EXPECT_TRUE(open[0].path.empty());
+}
+
+}  // namespace
+}  // namespace platform
