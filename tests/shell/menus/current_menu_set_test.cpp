@@ -1,0 +1,99 @@
+#include "shell/menus/current_menu_set.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos/memory_drive.h"
+#include "shell/core/dos_services.h"
+#include "shell/menus/menu_set_reader.h"
+#include "shell/menus/menu_set_writer.h"
+#include "tests/shell/menus/menu_set_bytes.h"
+#include "tests/shell/menus/menu_set_fixture.h"
+
+namespace korvane {
+namespace {
+
+class SaveCurrentMenuSetTest : public testing::MenuSetTest {
+ protected:
+  // Loads a one-item set from C:\MENUS\WORK.SET and makes it current.
+  void SetUp() override {
+    dir_.MakeDirectory("menus");
+    testing::MenuSetBytes set;
+    set.Header().Menu(false, true).Program(false, "Editor", "C:\\ED,N,ED.EXE");
+    original_ = set.bytes();
+    (void)WriteSet("menus/WORK.SET", original_);
+    const char* path = "C:\\MENUS\\WORK.SET";
+    CurrentMenuSet = NewMenuSetFile(path);
+    ASSERT_NE(LoadMenuSet(CurrentMenuSet, path, 0, MenuSetKind::kMenuSet).header, nullptr);
+  }
+  void TearDown() override { FreeMenuSet(CurrentMenuSet); }
+
+  // Adds an item to the root menu, as the item editor does before it saves.
+  MenuItem* AddItem() {
+    MenuItem* item = NewNamedMenuItem("Added");
+    item->type = kProgramItem;
+    item->data.text = CopyString(",N,ADDED");
+    CurrentMenuSet->rootMenu->firstItem->next = item;
+    BuildMenu(CurrentMenuSet->rootMenu, Numbering::kRenumber);
+    return item;
+  }
+
+  std::vector<uint8_t> original_;
+};
+
+TEST_F(SaveCurrentMenuSetTest, WritesTheChangedSetUnderItsNameAndLeavesNoTemporaryFile) {
+  MenuItem* added = AddItem();
+  ASSERT_TRUE(SaveCurrentMenuSet());
+  EXPECT_FALSE(dir_.Exists("menus/$$$.SET"));
+  EXPECT_FALSE(dir_.Exists("menus/$$$.set"));
+  EXPECT_EQ(LastDosError, 0);
+
+  MenuSetFile* saved = NewMenuSetFile("C:\\MENUS\\WORK.SET");
+  MenuSetLoad load = LoadMenuSet(saved, "C:\\MENUS\\WORK.SET", ItemPosition(*CurrentMenuSet, added),
+                                 MenuSetKind::kMenuSet);
+  ASSERT_NE(load.header, nullptr);
+  EXPECT_EQ(testing::Describe(*saved), testing::Describe(*CurrentMenuSet));
+  ASSERT_NE(load.item, nullptr);
+  EXPECT_STREQ(load.item->name, "Added");
+  FreeMenuSet(saved);
+}
+
+// A read-only set on drive D: in memory (a host file is never read-only to
+// the superuser that the tests may run as).
+TEST_F(SaveCurrentMenuSetTest, AReadOnlySetIsLeftAsItWasWithTheTwoLineMessage) {
+  auto drive = std::make_unique<platform::MemoryDrive>();
+  platform::MemoryDrive& memory_drive = *drive;
+  std::string contents(original_.begin(), original_.end());
+  memory_drive.AddFile("MENUS\\WORK.SET", contents, platform::kAttributeReadOnly);
+  machine_.dos().Mount(3, std::move(drive));
+  FreeMenuSet(CurrentMenuSet);
+  CurrentMenuSet = NewMenuSetFile("D:\\MENUS\\WORK.SET");
+  ASSERT_NE(LoadMenuSet(CurrentMenuSet, "D:\\MENUS\\WORK.SET", 0, MenuSetKind::kMenuSet).header,
+            nullptr);
+
+  AddItem();
+  QueueEsc();
+  EXPECT_FALSE(SaveCurrentMenuSet());
+  EXPECT_TRUE(ScreenShows("The current menu set file can't be modified"));
+  EXPECT_TRUE(ScreenShows("because it is read-only."));
+  EXPECT_EQ(memory_drive.Contents("MENUS\\WORK.SET"), contents);
+  uint8_t area[platform::find_area::kSize];
+  EXPECT_EQ(FindFirst("D:\\MENUS\\$$$.SET", 0, area), 1) << "no temporary file is left";
+  EXPECT_EQ(LastDosError, 0);
+}
+
+TEST_F(SaveCurrentMenuSetTest, ATemporaryFileThatCannotBeMadeIsReportedForTheSet) {
+  AddItem();
+  dir_.MakeDirectory("menus/$$$.SET");
+  QueueEsc();
+  EXPECT_FALSE(SaveCurrentMenuSet());
+  EXPECT_TRUE(ScreenShows("Can't create C:\\MENUS\\WORK.SET"));
+  EXPECT_EQ(ReadSet("menus/WORK.SET"), original_);
+  EXPECT_EQ(LastDosError, 0);
+}
+
+}  // namespace
+}  // namespace korvane
