@@ -1,0 +1,256 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/dos/memory_arena.h"
+#include "platform/process/dos_environment.h"
+#include "platform/process/program_segment.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_machine.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+using korvane::testing::ScratchDirectory;
+using korvane::testing::TestMachine;
+using korvane::testing::TestMemory;
+
+std::vector<std::string> HostEnvironment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  return environment;
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+// The bytes behind the environment's strings: the string count and the
+// program's path.
+std::string ProgramPathOf(PcMemory& memory, uint16_t environment) {
+  const char* text = reinterpret_cast<const char*>(memory.At(environment, 0));
+  size_t i = 0;
+  while (!(text[i] == '\0' && text[i + 1] == '\0')) ++i;
+  i += 2;
+  if (memory.ReadWord(environment, static_cast<uint16_t>(i)) != 1) return "(no count)";
+  return text + i + 2;
+}
+
+TEST(DosBoot, LeavesTheFirstInterpreterWithItsEnvironmentAndTheRestFree) {
+  MachineOptions options;
+  options.memory_kb = 256;
+  options.environment = {"PATH=/usr/bin:/tmp", "HOME=/home/user"};
+  TestMachine machine(options);
+  PcMemory& memory = machine.memory();
+  uint16_t interpreter = machine.dos().CurrentPsp();
+
+  auto walk = MemoryArena(memory).Walk();
+  ASSERT_TRUE(walk.ok());
+  ASSERT_EQ(walk.value.size(), 3u);
+  EXPECT_EQ(walk.value[0].segment(), interpreter);
+  EXPECT_EQ(walk.value[0].owner, interpreter);
+  EXPECT_EQ(memory.ReadWord(interpreter, psp::kParent), interpreter);
+  EXPECT_EQ(memory.ReadWord(interpreter, psp::kInt20), 0x20CD);
+
+  uint16_t environment = memory.ReadWord(interpreter, psp::kEnvironment);
+  EXPECT_EQ(walk.value[1].segment(), environment);
+  EXPECT_EQ(walk.value[1].owner, interpreter);
+  EXPECT_GE(walk.value[1].size * 16, 240);
+  std::vector<std::string> strings = ReadEnvironmentStrings(memory, environment);
+  ASSERT_EQ(strings.size(), 3u);
+  EXPECT_EQ(strings[0], "PATH=C:\\USR\\BIN;C:\\TMP");
+  EXPECT_EQ(strings[1], "HOME=/home/user");
+  EXPECT_TRUE(strings[2].starts_with("COMSPEC=C:\\")) << strings[2];
+
+  EXPECT_TRUE(walk.value[2].free());
+  EXPECT_TRUE(walk.value[2].last);
+  EXPECT_EQ(walk.value[2].end(), 256 * 64);
+}
+
+TEST(DosProgramStart, GivesTheProgramItsPspEnvironmentAndTail) {
+  MachineOptions options;
+  options.environment = {"PATH=/bin", "LANG=C"};
+  TestMachine machine(options);
+  PcMemory& memory = machine.memory();
+  Dos& dos = machine.dos();
+  uint16_t interpreter = dos.CurrentPsp();
+  uint16_t interpreter_environment = memory.ReadWord(interpreter, psp::kEnvironment);
+
+  uint16_t program = machine.StartProgram("C:\\GAMES\\TEST.EXE", " WORK -t");
+  ASSERT_NE(program, 0);
+  EXPECT_EQ(dos.CurrentPsp(), program);
+  EXPECT_EQ(memory.ReadWord(program, psp::kParent), interpreter);
+  EXPECT_EQ(memory.ReadByte(program, psp::kCommandTail), 8);
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(memory.At(program, psp::kCommandTail + 1)), 9),
+      " WORK -t\r");
+
+  uint16_t environment = memory.ReadWord(program, psp::kEnvironment);
+  EXPECT_EQ(ReadEnvironmentStrings(memory, environment),
+            ReadEnvironmentStrings(memory, interpreter_environment));
+  EXPECT_EQ(ProgramPathOf(memory, environment), "C:\\GAMES\\TEST.EXE");
+
+  // The program has all free memory and owns both of its blocks.
+  auto walk = MemoryArena(memory).Walk();
+  ASSERT_TRUE(walk.ok());
+  const MemoryBlock& last = walk.value.back();
+  EXPECT_EQ(last.segment(), program);
+  EXPECT_EQ(last.owner, program);
+  EXPECT_EQ(memory.ReadWord(program, psp::kMemoryTop), last.end());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.At(last.mcb, mcb::kName))), "TEST");
+  for (const MemoryBlock& block : walk.value) {
+    if (block.segment() == environment) {
+      EXPECT_EQ(block.owner, program);
+    }
+  }
+
+  // What it allocates once it has shrunk to its image is its own.
+  ASSERT_TRUE(dos.Resize(program, 0x100).ok());
+  auto block = dos.Allocate(0x20);
+  ASSERT_TRUE(block.ok());
+  EXPECT_EQ(memory.ReadWord(block.value - 1, mcb::kOwner), program);
+  EXPECT_EQ(block.value, program + 0x101);
+}
+
+TEST(DosProgramStart, TerminateEndsTheProcessWithTheCode) {
+  TestMachine machine;
+  machine.StartProgram("C:\\TEST.EXE");
+  EXPECT_EXIT(machine.dos().Terminate(3), ::testing::ExitedWithCode(3), "");
+}
+
+// Runs host commands through the real Exec, in a scratch directory that is
+// the DOS current directory.
+class DosExecTest : public ::testing::Test {
+ protected:
+  DosExecTest() : machine_(Options(scratch_.path()), TestMemory::kShared) {
+    program_ = machine_.StartProgram("C:\\TEST.EXE");
+    // As a C start-up does, the program keeps only what its image needs.
+    (void)machine_.dos().Resize(program_, 0x100);
+    tail_ = machine_.dos().Allocate(psp::kParagraphs).value;
+  }
+
+  static MachineOptions Options(const std::string& directory) {
+    MachineOptions options;
+    options.host_directory = directory;
+    options.program_directory = directory;
+    options.environment = HostEnvironment();
+    return options;
+  }
+
+  std::string Comspec() {
+    uint16_t environment = memory().ReadWord(program_, psp::kEnvironment);
+    return EnvironmentValue(memory(), environment, "COMSPEC").value_or("");
+  }
+
+  // Execs `program` with `tail` as its DOS command tail.
+  DosStatus Exec(const std::string& program, std::string_view tail) {
+    WriteTextTail(memory(), tail_, tail.data(), tail.size());
+    ExecBlock block;
+    block.command_tail = FarPtr{psp::kCommandTail, tail_};
+    return machine_.dos().Exec(program.c_str(), block);
+  }
+
+  uint16_t Largest() { return MemoryArena(memory()).Largest().value; }
+  PcMemory& memory() { return machine_.memory(); }
+
+  void WriteScript(const std::string& name, const std::string& body) {
+    scratch_.WriteFile(name, "#!/bin/sh\n" + body);
+    chmod(scratch_.PathOf(name).c_str(), 0755);
+  }
+
+  ScratchDirectory scratch_;
+  TestMachine machine_;
+  uint16_t program_ = 0;
+  uint16_t tail_ = 0;  // a block holding the tail, laid out as a PSP's
+};
+
+TEST_F(DosExecTest, ACommandRunsInTheDosCurrentDirectoryAndItsCodeComesBack) {
+  uint16_t largest = Largest();
+  DosStatus status = Exec(Comspec(), "/E:256 /C pwd > where.txt; exit 7");
+  ASSERT_TRUE(status.ok()) << status.error << " " << Comspec();
+  EXPECT_EQ(machine_.dos().ReturnCode(), 7);
+  EXPECT_EQ(machine_.dos().ReturnCode(), 0);
+  EXPECT_EQ(scratch_.ReadFile("where.txt"), RealPath(scratch_.path()) + "\n");
+  EXPECT_EQ(machine_.console().releases, 1);
+  EXPECT_EQ(machine_.console().reclaims, 1);
+  EXPECT_EQ(Largest(), largest);
+  EXPECT_EQ(machine_.dos().CurrentPsp(), program_);
+}
+
+TEST_F(DosExecTest, ACommandEndedByCtrlCReportsTerminationTypeOne) {
+  ASSERT_TRUE(Exec(Comspec(), "/E:256 /C kill -INT $$").ok());
+  EXPECT_EQ(machine_.dos().ReturnCode(), kTerminatedByCtrlC << 8);
+}
+
+TEST_F(DosExecTest, TheFirstWordNamingADosProgramRunsThatProgram) {
+  WriteScript("tool", "echo \"$@\" > args.txt\nexit 5\n");
+  ASSERT_TRUE(Exec(Comspec(), "/E:256 /C TOOL a  b").ok());
+  EXPECT_EQ(machine_.dos().ReturnCode(), 5);
+  EXPECT_EQ(scratch_.ReadFile("args.txt"), "a b\n");
+}
+
+TEST_F(DosExecTest, AHostProgramGetsItsTailAsArguments) {
+  WriteScript("show", "echo \"$#:$1:$2\" > args.txt\n");
+  ASSERT_TRUE(Exec("SHOW.EXE", " x  y").ok());
+  EXPECT_EQ(machine_.dos().ReturnCode(), 0);
+  EXPECT_EQ(scratch_.ReadFile("args.txt"), "2:x:y\n");
+}
+
+TEST_F(DosExecTest, HostCommandsDoNotGetTheKeyScript) {
+  int keys = open(scratch_.PathOf("keys").c_str(), O_CREAT | O_RDWR, 0644);
+  ASSERT_GE(keys, 0);
+  setenv("KORVANE_KEYS_FD", std::to_string(keys).c_str(), 1);
+  std::string command = "/C echo ${KORVANE_KEYS_FD:-none} > seen.txt; test -e /proc/self/fd/" +
+                        std::to_string(keys) + " && echo open >> seen.txt";
+  DosStatus status = Exec(Comspec(), command);
+  unsetenv("KORVANE_KEYS_FD");
+  close(keys);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(scratch_.ReadFile("seen.txt"), "none\n");
+}
+
+TEST_F(DosExecTest, AProgramThatCannotStartIsRefusedAndCostsNoMemory) {
+  uint16_t largest = Largest();
+  scratch_.WriteFile("PLAIN.EXE", "not a program");
+  const char* programs[] = {"C:\\NO\\SUCH\\PROGRAM.EXE", "NOSUCH.EXE", "PLAIN.EXE"};
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    EXPECT_FALSE(Exec(program, "").ok());
+    EXPECT_EQ(Largest(), largest);
+  }
+  EXPECT_EQ(machine_.dos().CurrentPsp(), program_);
+}
+
+TEST_F(DosExecTest, OurOwnProgramSharesTheMemoryAndLeavesNothingBehind) {
+  auto mark = machine_.dos().Allocate(1);
+  ASSERT_TRUE(mark.ok());
+  memory().WriteByte(mark.value, 0, 0);
+  uint16_t largest = Largest();
+  const uint8_t handoff[] = {
+      0xAA, 0x00, 0x00, static_cast<uint8_t>(mark.value), static_cast<uint8_t>(mark.value >> 8),
+      '\r'};
+  std::memcpy(memory().At(tail_, psp::kCommandTail), handoff, sizeof handoff);
+  ExecBlock block;
+  block.command_tail = FarPtr{psp::kCommandTail, tail_};
+  std::string probe = machine_.dos().DosPathOf(RealPath(KORVANE_HANDOFF_PROBE));
+  ASSERT_FALSE(probe.empty());
+  setenv("KORVANE_FRONTEND", "headless", 1);
+  DosStatus status = machine_.dos().Exec(probe.c_str(), block);
+  unsetenv("KORVANE_FRONTEND");
+  ASSERT_TRUE(status.ok()) << status.error;
+  EXPECT_EQ(machine_.dos().ReturnCode(), 42);
+  EXPECT_EQ(memory().ReadByte(mark.value, 0), 0x5A);
+  EXPECT_EQ(Largest(), largest);
+}
+
+}  // namespace
+}  // namespace platform
