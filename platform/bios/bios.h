@@ -43,9 +43,22 @@ class Bios {
 
   VideoAdapter adapter() const;
 
+  // What a program does when the headless key script is used up while it
+  // waits for input (the shell leaves as after Alt-X). Without a handler the
+  // program ends with exit code 0.
+  using EndOfInputHandler = void (*)();
+  void SetEndOfInputHandler(EndOfInputHandler handler);
+
   struct State;
 
  private:
+  void InitialiseMemory();
+  void UpdateTicks();
+  // Takes at most one event from the console, waiting up to `timeout_ms`.
+  void PumpInput(int timeout_ms);
+  uint16_t ActiveSegment() const;
+  uint8_t ReadColorStatus();
+
   Machine& machine_;
   std::unique_ptr<State> state_;
 };

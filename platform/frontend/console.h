@@ -78,4 +78,9 @@ struct FrontEnd {
 // KORVANE_SCREEN.
 FrontEnd CreateFrontEnd();
 
+// Puts the terminal back into the state the program found it in (normal
+// input mode, mouse reports off, attributes reset, cursor shown). Safe to
+// call from signal and crash handlers; does nothing without a terminal.
+void RestoreTerminal();
+
 }  // namespace platform

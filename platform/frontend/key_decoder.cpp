@@ -195,6 +195,10 @@ constexpr size_t kMaxSequence = 48;
 
 }  // namespace
 
+uint16_t BiosKeyOfCharacter(uint8_t character) {
+  return static_cast<uint16_t>(ScanOfChar(character) << 8 | character);
+}
+
 void KeyDecoder::Feed(std::string_view bytes, uint64_t now_ms) {
   pending_.append(bytes);
   last_byte_ms_ = now_ms;

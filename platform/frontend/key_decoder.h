@@ -18,6 +18,10 @@ struct DecodedInput {
   int row = 0;
 };
 
+// The BIOS code of typing `character` (code page 437) on a US keyboard:
+// its scan code and the character, or the character alone where no key has it.
+uint16_t BiosKeyOfCharacter(uint8_t character);
+
 // Turns the bytes a terminal sends into BIOS key codes and mouse events.
 // It holds no terminal: bytes and the time they arrived are handed in, so
 // every sequence can be tried in a table.

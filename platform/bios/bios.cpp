@@ -1,0 +1,436 @@
+#include "platform/bios/bios.h"
+
+#include <time.h>
+
+#include <cstring>
+
+#include "platform/bios/bios_state.h"
+#include "platform/bios/diskette_types.h"
+#include "platform/bios/video_option.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+using namespace bios_layout;
+
+constexpr uint16_t kMonoCrtc = 0x3B4;
+constexpr uint16_t kColorCrtc = 0x3D4;
+constexpr uint16_t kMonoStatus = 0x3BA;
+constexpr uint16_t kColorStatus = 0x3DA;
+
+// An AT: its diskette types are in the CMOS.
+constexpr uint8_t kMachineIdAt = 0xFC;
+
+// The status port's picture of the display: a frame of this many reads, the
+// first of which are the vertical retrace; the display-enable bit flips on
+// every read, as horizontal retraces come thick and fast.
+constexpr uint32_t kReadsPerFrame = 2048;
+constexpr uint32_t kRetraceReads = 128;
+// A frame lasts at least this long on the host, so that what waits for the
+// retrace (screen wipes) is seen and yet quick.
+constexpr uint64_t kFrameMs = 4;
+// The Hercules card's bit 7 of 3BAh flips after this many reads.
+constexpr uint32_t kHerculesToggleReads = 100;
+
+// The ticks of the BIOS clock in one day (18.2 Hz).
+constexpr uint64_t kTicksPerDay = 0x1800B0;
+
+// The diskette parameter table (step rate, head times, 512-byte sectors,
+// 18 sectors a track, gaps, fill byte, settle and motor start times).
+constexpr uint8_t kDisketteParameters[11] = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B,
+                                             0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+
+bool IsVgaClass(VideoAdapter adapter) {
+  return adapter == VideoAdapter::kVga || adapter == VideoAdapter::kVgaMono ||
+         adapter == VideoAdapter::kMultitasker;
+}
+
+bool IsEgaClass(VideoAdapter adapter) {
+  return IsVgaClass(adapter) || adapter == VideoAdapter::kEga || adapter == VideoAdapter::kEga64 ||
+         adapter == VideoAdapter::kEgaMono;
+}
+
+// Drive geometry as the read-parameters service reports it: last cylinder,
+// sectors per track, last head.
+struct Geometry {
+  uint8_t last_cylinder, sectors, last_head;
+};
+Geometry GeometryOf(DisketteType type) {
+  switch (type) {
+    case kDiskette360K:
+      return {39, 9, 1};
+    case kDiskette720K:
+      return {79, 9, 1};
+    case kDiskette1200K:
+      return {79, 15, 1};
+    default:
+      return {79, 18, 1};
+  }
+}
+
+}  // namespace
+
+Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {
+  VideoOption video = ParseVideoOption(machine.options().video);
+  if (!machine.console().HasColor()) video.adapter = VideoAdapter::kMda;
+  state_->adapter = video.adapter;
+  state_->compaq = video.compaq;
+  state_->video_mode = IsMonochrome(video.adapter) ? 7 : 3;
+  state_->cursor.shape = IsMonochrome(video.adapter) ? 0x0B0C : 0x0607;
+  for (uint8_t i = 0; i < 16; ++i) state_->palette[i] = i;
+
+  int mouse = machine.options().mouse;
+  state_->mouse.present = mouse > 0 || (mouse < 0 && machine.console().HasMouse());
+  state_->mouse.x = 320;
+  state_->mouse.y = 96;
+
+  Clock& clock = machine.clock();
+  state_->start_ms = clock.MonotonicMilliseconds();
+  time_t now = static_cast<time_t>(clock.UnixSeconds());
+  struct tm local {};
+  localtime_r(&now, &local);
+  state_->start_of_day_ms =
+      (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000;
+
+  InitialiseMemory();
+  UpdateTicks();
+}
+
+Bios::~Bios() = default;
+
+// Lays out the ROM, and on a machine that no program has booted yet the BIOS
+// data area and the BIOS's vectors; a program that joins the session's
+// memory finds them as the first one left them.
+void Bios::InitialiseMemory() {
+  PcMemory& memory = machine_.memory();
+  std::memcpy(memory.At(kRomSegment, kDisketteTable), kDisketteParameters,
+              sizeof kDisketteParameters);
+  memory.WriteByte(kRomSegment, kMouseEntry, 0xCF);  // IRET
+  std::memcpy(memory.At(kRomSegment, kRomSignature), state_->compaq ? "COMPAQ" : "\0\0\0\0\0\0", 6);
+  memory.WriteByte(kRomSegment, kMachineId, kMachineIdAt);
+  if (memory.inherited()) return;
+
+  auto types = DisketteDriveTypes(machine_.options().drives);
+  unsigned diskettes = (types[0] != kNoDiskette) + (types[1] != kNoDiskette);
+  uint16_t equipment = 0x000C;  // system board memory fully fitted
+  equipment |= static_cast<uint16_t>(IsMonochrome(state_->adapter) ? 0x0030 : 0x0020);
+  if (diskettes > 0) equipment |= static_cast<uint16_t>(0x0001 | ((diskettes - 1) << 6));
+  memory.WriteWord(kDataSegment, kEquipment, equipment);
+  memory.WriteWord(kDataSegment, kMemorySize, static_cast<uint16_t>(machine_.options().memory_kb));
+  memory.WriteByte(kDataSegment, kMotorStatus, 0);
+  memory.WriteByte(kDataSegment, kVideoMode, state_->video_mode);
+  memory.WriteWord(kDataSegment, kColumns, 80);
+  memory.WriteWord(kDataSegment, kCursorType, state_->cursor.shape);
+  memory.WriteWord(kDataSegment, kCrtcPort, IsMonochrome(state_->adapter) ? kMonoCrtc : kColorCrtc);
+  memory.WriteByte(kDataSegment, kRows, 24);
+  memory.WriteByte(kDosDataSegment, kSingleDriveOwner, 0);
+
+  memory.WriteWord(0, 0x1E * 4, kDisketteTable);
+  memory.WriteWord(0, 0x1E * 4 + 2, kRomSegment);
+  memory.WriteWord(0, 0x33 * 4, state_->mouse.present ? kMouseEntry : 0);
+  memory.WriteWord(0, 0x33 * 4 + 2, state_->mouse.present ? kRomSegment : 0);
+}
+
+VideoAdapter Bios::adapter() const {
+  return state_->adapter;
+}
+
+void Bios::SetEndOfInputHandler(EndOfInputHandler handler) {
+  state_->end_of_input_handler = handler;
+}
+
+// Brings the tick count at 0040:006C up to the clock.
+void Bios::UpdateTicks() {
+  uint64_t ms =
+      state_->start_of_day_ms + (machine_.clock().MonotonicMilliseconds() - state_->start_ms);
+  uint64_t ticks = (ms * 1193182 / 65536 / 1000) % kTicksPerDay;
+  machine_.memory().WriteWord(kDataSegment, kTickCount, static_cast<uint16_t>(ticks));
+  machine_.memory().WriteWord(kDataSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
+}
+
+void Bios::PumpInput(int timeout_ms) {
+  UpdateTicks();
+  State& s = *state_;
+  if (s.end_of_input) {
+    if (!s.keys.empty()) return;
+    Refresh();
+    if (s.end_of_input_handler != nullptr) s.end_of_input_handler();
+    machine_.dos().Terminate(0);
+  }
+  Refresh();
+  std::optional<InputEvent> event = machine_.console().Poll(timeout_ms);
+  UpdateTicks();
+  if (!event) return;
+  switch (event->kind) {
+    case InputEvent::Kind::kKey:
+      s.keys.push_back(event->key);
+      s.shift_flags = event->shift_flags;
+      break;
+    case InputEvent::Kind::kMouse: {
+      s.shift_flags = event->shift_flags;
+      MouseDriverState& mouse = s.mouse;
+      if (!mouse.present) break;
+      mouse.x = static_cast<uint16_t>(event->column < 80 ? event->column * 8 : 632);
+      mouse.y = static_cast<uint16_t>(event->row < 25 ? event->row * 8 : 192);
+      uint8_t pressed = static_cast<uint8_t>(event->buttons & ~mouse.buttons);
+      for (int button = 0; button < 2; ++button) {
+        if ((pressed & (1 << button)) == 0) continue;
+        ++mouse.presses[button];
+        mouse.press_x[button] = mouse.x;
+        mouse.press_y[button] = mouse.y;
+      }
+      mouse.buttons = event->buttons & 3;
+      break;
+    }
+    case InputEvent::Kind::kResize:
+      break;
+    case InputEvent::Kind::kEndOfInput:
+      s.end_of_input = true;
+      break;
+  }
+}
+
+uint16_t Bios::ActiveSegment() const {
+  if (state_->adapter == VideoAdapter::kMultitasker) return kMultitaskerSegment;
+  return IsMonochrome(state_->adapter) ? kMonoSegment : kColorSegment;
+}
+
+void Bios::Refresh() {
+  const MouseDriverState& mouse = state_->mouse;
+  PointerState pointer;
+  pointer.visible = mouse.present && mouse.show_counter >= 0;
+  pointer.column = static_cast<uint8_t>(mouse.x / 8);
+  pointer.row = static_cast<uint8_t>(mouse.y / 8);
+  pointer.screen_mask = mouse.screen_mask;
+  pointer.pointer_mask = mouse.pointer_mask;
+  machine_.console().Show(machine_.memory().At(ActiveSegment(), 0), state_->cursor, pointer);
+}
+
+void Bios::Video(Registers& r) {
+  UpdateTicks();
+  State& s = *state_;
+  PcMemory& memory = machine_.memory();
+  switch (r.ah()) {
+    case 0x00: {  // set mode: text modes only, cleared unless bit 7 asks otherwise
+      uint8_t mode = r.al() & 0x7F;
+      if (IsMonochrome(s.adapter) ? mode != 7 : mode > 3) break;
+      s.video_mode = mode;
+      memory.WriteByte(kDataSegment, kVideoMode, mode);
+      if ((r.al() & 0x80) == 0) {
+        uint8_t* cells = memory.At(ActiveSegment(), 0);
+        for (int i = 0; i < 2000; ++i) {
+          cells[i * 2] = ' ';
+          cells[i * 2 + 1] = 0x07;
+        }
+      }
+      s.cursor.row = s.cursor.column = 0;
+      break;
+    }
+    case 0x01:
+      s.cursor.shape = r.cx;
+      memory.WriteWord(kDataSegment, kCursorType, r.cx);
+      break;
+    case 0x02:
+      if (r.bh() != 0) break;
+      s.cursor.row = r.dh();
+      s.cursor.column = r.dl();
+      memory.WriteWord(kDataSegment, kCursorPosition, static_cast<uint16_t>(r.dx));
+      break;
+    case 0x03:
+      r.dx = static_cast<uint16_t>(s.cursor.row << 8 | s.cursor.column);
+      r.cx = s.cursor.shape;
+      break;
+    case 0x06:
+    case 0x07: {  // scroll a window up or down; 0 lines clears it
+      int top = r.ch(), left = r.cl(), bottom = r.dh(), right = r.dl();
+      if (bottom > 24) bottom = 24;
+      if (right > 79) right = 79;
+      if (top > bottom || left > right) break;
+      int height = bottom - top + 1;
+      int lines = r.al() == 0 || r.al() > height ? height : r.al();
+      uint8_t* cells = memory.At(ActiveSegment(), 0);
+      bool up = r.ah() == 0x06;
+      for (int i = 0; i < height; ++i) {
+        int row = up ? top + i : bottom - i;
+        int source = up ? row + lines : row - lines;
+        for (int column = left; column <= right; ++column) {
+          uint8_t* cell = cells + (row * 80 + column) * 2;
+          if (i < height - lines) {
+            const uint8_t* from = cells + (source * 80 + column) * 2;
+            cell[0] = from[0];
+            cell[1] = from[1];
+          } else {
+            cell[0] = ' ';
+            cell[1] = r.bh();
+          }
+        }
+      }
+      break;
+    }
+    case 0x0F:
+      r.set_al(s.video_mode);
+      r.set_ah(80);
+      r.set_bh(0);
+      break;
+    case 0x10:
+      if (!IsEgaClass(s.adapter)) break;
+      if (r.al() == 0x00 && r.bl() < 16) s.palette[r.bl()] = r.bh();
+      if (r.al() == 0x02) std::memcpy(s.palette.data(), memory.At(r.es, r.dx), s.palette.size());
+      if (r.al() == 0x03) s.blink = r.bl() != 0;
+      break;
+    case 0x12:
+      if (r.bl() == 0x10 && IsEgaClass(s.adapter)) {
+        r.set_bh(IsMonochrome(s.adapter) ? 1 : 0);
+        r.set_bl(s.adapter == VideoAdapter::kEga64 ? 0 : 3);
+        r.cx = 0x0009;  // feature bits 0, switches: enhanced colour display
+      }
+      break;
+    case 0x1C:
+      if (IsVgaClass(s.adapter)) {
+        r.set_al(0x1C);
+        r.bx = 0x000D;  // 64-byte blocks for all state
+      }
+      break;
+    case 0xFE:
+      if (s.adapter == VideoAdapter::kMultitasker) {
+        r.es = kMultitaskerSegment;
+        r.di = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Bios::Keyboard(Registers& r) {
+  State& s = *state_;
+  switch (r.ah()) {
+    case 0x00:
+    case 0x10:
+      while (s.keys.empty()) PumpInput(100);
+      r.ax = s.keys.front();
+      s.keys.pop_front();
+      break;
+    case 0x01:
+    case 0x11:
+      PumpInput(0);
+      r.zero = s.keys.empty();
+      if (!s.keys.empty()) r.ax = s.keys.front();
+      break;
+    case 0x02:
+    case 0x12:
+      // Also the bracket around long operations (AL = 1 before, 0 after),
+      // which needs nothing here.
+      UpdateTicks();
+      r.set_al(s.shift_flags);
+      if (r.ah() == 0x12) r.set_ah(0);
+      break;
+    default:
+      UpdateTicks();
+      break;
+  }
+}
+
+uint16_t Bios::Equipment() {
+  UpdateTicks();
+  return machine_.memory().ReadWord(kDataSegment, kEquipment);
+}
+
+void Bios::Diskette(Registers& r) {
+  UpdateTicks();
+  auto types = DisketteDriveTypes(machine_.options().drives);
+  uint8_t count = static_cast<uint8_t>((types[0] != kNoDiskette) + (types[1] != kNoDiskette));
+  switch (r.ah()) {
+    case 0x00:  // reset
+      r.set_ah(0);
+      r.carry = false;
+      return;
+    case 0x08: {  // drive parameters
+      if (r.dl() >= 2 || types[r.dl()] == kNoDiskette) {
+        r.set_ah(0x01);
+        r.carry = true;
+        r.set_dl(count);
+        return;
+      }
+      Geometry geometry = GeometryOf(types[r.dl()]);
+      r.set_bl(types[r.dl()]);
+      r.set_ch(geometry.last_cylinder);
+      r.set_cl(geometry.sectors);
+      r.set_dh(geometry.last_head);
+      r.set_dl(count);
+      r.es = kRomSegment;
+      r.di = kDisketteTable;
+      r.ax = 0;
+      r.carry = false;
+      return;
+    }
+    default:
+      // The diskettes themselves are not reachable yet: every transfer times
+      // out as a drive with no diskette in it does.
+      r.set_ah(0x80);
+      r.carry = true;
+      return;
+  }
+}
+
+uint8_t Bios::ReadColorStatus() {
+  State& s = *state_;
+  uint32_t position = s.status_reads++ % kReadsPerFrame;
+  if (position == 0) {
+    Clock& clock = machine_.clock();
+    uint64_t now = clock.MonotonicMilliseconds();
+    if (now - s.last_frame_ms < kFrameMs) {
+      clock.Sleep(static_cast<unsigned>(kFrameMs - (now - s.last_frame_ms)));
+    }
+    s.last_frame_ms = clock.MonotonicMilliseconds();
+    UpdateTicks();
+    Refresh();
+  }
+  bool retrace = position < kRetraceReads;
+  bool display_off = retrace || (s.status_reads & 1) != 0;
+  return static_cast<uint8_t>((retrace ? 0x08 : 0) | (display_off ? 0x01 : 0));
+}
+
+uint8_t Bios::In(uint16_t port) {
+  State& s = *state_;
+  bool mono = IsMonochrome(s.adapter);
+  uint16_t crtc = mono ? kMonoCrtc : kColorCrtc;
+  if (port == crtc) return s.crtc_index;
+  if (port == crtc + 1) return s.crtc[s.crtc_index];
+  if (port == kColorStatus && !mono) return ReadColorStatus();
+  if (port == kMonoStatus && mono) {
+    uint32_t reads = s.status_reads++;
+    uint8_t value = (reads & 1) ? 0x01 : 0x00;
+    if (s.adapter == VideoAdapter::kHercules && (reads / kHerculesToggleReads) % 2 == 1) {
+      value |= 0x80;
+    }
+    return value;
+  }
+  return 0xFF;  // no device answers
+}
+
+void Bios::Out(uint16_t port, uint8_t value) {
+  State& s = *state_;
+  uint16_t crtc = IsMonochrome(s.adapter) ? kMonoCrtc : kColorCrtc;
+  if (port == crtc) {
+    s.crtc_index = value & 0x1F;
+  } else if (port == crtc + 1) {
+    s.crtc[s.crtc_index] = value;
+  }
+  // Anything else (the CGA mode and colour ports 3D8h and 3D9h among them)
+  // is taken and changes nothing: text looks the same whatever they hold.
+}
+
+uint8_t Bios::ReadCmos(uint8_t reg) {
+  if (reg != 0x10) return 0;
+  auto types = DisketteDriveTypes(machine_.options().drives);
+  return static_cast<uint8_t>(types[0] << 4 | types[1]);
+}
+
+void Bios::Tone(unsigned hertz, unsigned milliseconds) {
+  machine_.console().Tone(hertz, milliseconds);
+}
+
+}  // namespace platform

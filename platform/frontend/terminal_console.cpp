@@ -1,0 +1,409 @@
+#include "platform/frontend/terminal_console.h"
+
+// ncurses wants its wide-character interface asked for before its header.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "platform/frontend/cp437.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr char kTooSmall[] = "Korvane needs a terminal of at least 80 x 25 characters.";
+
+// PC colour numbers (blue 1, red 4) as curses numbers them (red 1, blue 4).
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+volatile sig_atomic_t resize_pending = 0;
+
+void OnWindowChange(int) {
+  resize_pending = 1;
+}
+
+// What RestoreTerminal needs, kept where a signal handler can reach it.
+struct RestoreRecord {
+  int fd = -1;
+  termios modes{};
+  volatile sig_atomic_t raw = 0;
+};
+RestoreRecord restore_record;
+
+std::string TerminalString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return value;
+}
+
+// Empties a capability in the loaded terminal description, so that ncurses
+// no longer sends it.
+void Suppress(const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) *value = '\0';
+}
+
+void RemoveAll(std::string& text, const std::string& part) {
+  if (part.empty()) return;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+    text.erase(at, part.size());
+  }
+}
+
+}  // namespace
+
+void RestoreTerminal() {
+  if (restore_record.raw == 0 || restore_record.fd < 0) return;
+  static const char kReset[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\r\n";
+  ssize_t ignored = write(restore_record.fd, kReset, sizeof kReset - 1);
+  (void)ignored;
+  tcsetattr(restore_record.fd, TCSANOW, &restore_record.modes);
+  restore_record.raw = 0;
+}
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd) {
+  int error = 0;
+  if (setupterm(nullptr, output_fd_, &error) == OK) {
+    std::string backspace = TerminalString("kbs");
+    decoder_ = KeyDecoder(backspace == "\x08" ? 0x08 : 0x7F);
+    has_color_ = tigetnum("colors") >= 8;
+    has_mouse_ = !TerminalString("kmous").empty();
+    del_curterm(cur_term);
+  }
+  struct sigaction action {};
+  action.sa_handler = OnWindowChange;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (curses_active_) StopCurses();
+  if (screen_ != nullptr) delscreen(screen_);
+  if (curses_fd_ >= 0) close(curses_fd_);
+  LeaveRawMode();
+}
+
+uint64_t TerminalConsole::NowMs() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec / 1000000);
+}
+
+void TerminalConsole::WriteTerminal(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = write(output_fd_, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    bytes_sent_ += static_cast<uint64_t>(wrote);
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+}
+
+void TerminalConsole::EnterRawMode() {
+  if (raw_ || !isatty(input_fd_)) return;
+  if (!have_saved_modes_) {
+    if (tcgetattr(input_fd_, &saved_modes_) != 0) return;
+    have_saved_modes_ = true;
+    restore_record.fd = input_fd_;
+    restore_record.modes = saved_modes_;
+  }
+  termios modes = saved_modes_;
+  // Every key reaches us as it is typed, Ctrl-C and Ctrl-S included; output
+  // processing stays on for the DOS text that programs write.
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+  modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP));
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(input_fd_, TCSANOW, &modes);
+  raw_ = true;
+  restore_record.raw = 1;
+  if (has_mouse_) WriteTerminal(kMouseOn);
+}
+
+void TerminalConsole::LeaveRawMode() {
+  if (!raw_) return;
+  if (has_mouse_) WriteTerminal(kMouseOff);
+  tcsetattr(input_fd_, TCSANOW, &saved_modes_);
+  raw_ = false;
+  restore_record.raw = 0;
+}
+
+void TerminalConsole::ReadTerminalSize() {
+  winsize size{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  }
+}
+
+void TerminalConsole::StartCurses() {
+  if (screen_ == nullptr) {
+    if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
+    curses_fd_ = memfd_create("korvane-terminal", MFD_CLOEXEC);
+    int out_fd = curses_fd_ >= 0 ? dup(curses_fd_) : -1;
+    FILE* out = out_fd >= 0 ? fdopen(out_fd, "w") : nullptr;
+    FILE* in = std::fopen("/dev/null", "re");
+    if (out != nullptr && in != nullptr) screen_ = newterm(nullptr, out, in);
+    if (screen_ == nullptr) return;
+    set_term(screen_);
+    // The terminal keeps one screen: a program's output stays where it was.
+    enter_alternate_ = TerminalString("smcup");
+    leave_alternate_ = TerminalString("rmcup");
+    Suppress("smcup");
+    Suppress("rmcup");
+    if (has_color_) {
+      start_color();
+      bright_colors_ = COLORS >= 16 && COLOR_PAIRS > 128;
+      if (bright_colors_) {
+        for (int fg = 0; fg < 16; ++fg) {
+          for (int bg = 0; bg < 8; ++bg) {
+            short foreground =
+                static_cast<short>(fg < 8 ? kCursesColor[fg] : 8 + kCursesColor[fg - 8]);
+            init_pair(static_cast<short>(1 + fg * 8 + bg), foreground, kCursesColor[bg]);
+          }
+        }
+      } else {
+        for (int pair = 1; pair < 64; ++pair) {
+          int both = pair ^ 56;  // pair 0 (the default) is light grey on black
+          init_pair(static_cast<short>(pair), kCursesColor[both / 8], kCursesColor[both % 8]);
+        }
+      }
+    }
+  }
+  set_term(screen_);
+  ReadTerminalSize();
+  resizeterm(lines_, columns_);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  clearok(curscr, TRUE);
+  curses_active_ = true;
+  frame_valid_ = false;
+}
+
+void TerminalConsole::StopCurses() {
+  // The terminal cursor goes where the PC's cursor is, so that text written
+  // next appears there.
+  endwin();
+  ForwardCursesOutput();
+  curses_active_ = false;
+  frame_valid_ = false;
+  int row = (lines_ - kScreenRows) / 2 + cursor_.row;
+  int column = (columns_ - kScreenColumns) / 2 + cursor_.column;
+  std::string address = TerminalString("cup");
+  if (!address.empty() && row >= 0 && column >= 0 && row < lines_ && column < columns_) {
+    const char* move = tiparm(address.c_str(), row, column);
+    if (move != nullptr) WriteTerminal(move);
+  }
+  std::string show = TerminalString("cnorm");
+  WriteTerminal(show);
+}
+
+void TerminalConsole::ForwardCursesOutput() {
+  off_t length = lseek(curses_fd_, 0, SEEK_END);
+  if (length <= 0) return;
+  std::string output(static_cast<size_t>(length), '\0');
+  ssize_t got = pread(curses_fd_, output.data(), output.size(), 0);
+  if (ftruncate(curses_fd_, 0) != 0) return;
+  lseek(curses_fd_, 0, SEEK_SET);
+  if (got <= 0) return;
+  output.resize(static_cast<size_t>(got));
+  RemoveAll(output, enter_alternate_);
+  RemoveAll(output, leave_alternate_);
+  WriteTerminal(output);
+}
+
+void TerminalConsole::DrawCell(int row, int column, uint16_t cell) {
+  uint8_t attribute = static_cast<uint8_t>(cell >> 8);
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x07;
+  attr_t attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (!has_color_) {
+    // A monochrome display: underline, intensity, reverse, invisible.
+    if (background != 0) attributes |= A_REVERSE;
+    if (background == 0 && (foreground & 7) == 1) attributes |= A_UNDERLINE;
+    if (background == 0 && (foreground & 7) == 0) attributes |= A_INVIS;
+    if (foreground & 8) attributes |= A_BOLD;
+  } else if (bright_colors_) {
+    pair = static_cast<short>(1 + foreground * 8 + background);
+  } else {
+    pair = static_cast<short>(((foreground & 7) * 8 + background) ^ 56);
+    if (foreground & 8) attributes |= A_BOLD;
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(cell))), 0};
+  cchar_t shown;
+  setcchar(&shown, text, attributes, pair, nullptr);
+  mvadd_wch((lines_ - kScreenRows) / 2 + row, (columns_ - kScreenColumns) / 2 + column, &shown);
+}
+
+void TerminalConsole::Redraw() {
+  if (lines_ < kScreenRows || columns_ < kScreenColumns) {
+    erase();
+    mvaddnstr(0, 0, kTooSmall, columns_);
+    curs_set(0);
+    refresh();
+    ForwardCursesOutput();
+    frame_valid_ = false;
+    return;
+  }
+  if (!frame_valid_) erase();
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    auto cell = static_cast<uint16_t>(cells_[i * 2] | cells_[i * 2 + 1] << 8);
+    if (pointer_.visible && i == pointer_.row * kScreenColumns + pointer_.column) {
+      cell = static_cast<uint16_t>((cell & pointer_.screen_mask) ^ pointer_.pointer_mask);
+    }
+    if (frame_valid_ && frame_[i] == cell) continue;
+    frame_[i] = cell;
+    DrawCell(i / kScreenColumns, i % kScreenColumns, cell);
+  }
+  frame_valid_ = true;
+  int start = (cursor_.shape >> 8) & 0x1F;
+  int end = cursor_.shape & 0x1F;
+  bool hidden = (cursor_.shape & 0x2000) != 0 || cursor_.row >= kScreenRows ||
+                cursor_.column >= kScreenColumns;
+  curs_set(hidden ? 0 : end - start >= 3 ? 2 : 1);
+  if (!hidden) {
+    move((lines_ - kScreenRows) / 2 + cursor_.row,
+         (columns_ - kScreenColumns) / 2 + cursor_.column);
+  }
+  refresh();
+  ForwardCursesOutput();
+}
+
+void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
+                           const PointerState& pointer) {
+  bool same = frame_valid_ && std::memcmp(cells_.data(), cells, cells_.size()) == 0 &&
+              cursor.row == cursor_.row && cursor.column == cursor_.column &&
+              cursor.shape == cursor_.shape && pointer.visible == pointer_.visible &&
+              pointer.row == pointer_.row && pointer.column == pointer_.column &&
+              pointer.screen_mask == pointer_.screen_mask &&
+              pointer.pointer_mask == pointer_.pointer_mask;
+  std::memcpy(cells_.data(), cells, cells_.size());
+  cursor_ = cursor;
+  pointer_ = pointer;
+  have_screen_ = true;
+  if (released_) return;
+  if (!curses_active_) {
+    StartCurses();
+    if (!curses_active_) return;
+  } else if (same && resize_pending == 0) {
+    return;
+  }
+  if (resize_pending != 0) {
+    resize_pending = 0;
+    ReadTerminalSize();
+    resizeterm(lines_, columns_);
+    clearok(curscr, TRUE);
+    frame_valid_ = false;
+  }
+  Redraw();
+}
+
+std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
+  if (released_) {
+    if (timeout_ms > 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+    return std::nullopt;
+  }
+  EnterRawMode();
+  uint64_t deadline = NowMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+  for (;;) {
+    if (resize_pending != 0) {
+      resize_pending = 0;
+      ReadTerminalSize();
+      if (curses_active_) {
+        resizeterm(lines_, columns_);
+        clearok(curscr, TRUE);
+        frame_valid_ = false;
+        Redraw();
+      }
+      InputEvent event;
+      event.kind = InputEvent::Kind::kResize;
+      return event;
+    }
+    pollfd ready{input_fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+      char bytes[512];
+      ssize_t got = read(input_fd_, bytes, sizeof bytes);
+      if (got > 0) {
+        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), NowMs());
+        continue;
+      }
+      if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal went away: nothing more will come.
+        InputEvent end;
+        end.kind = InputEvent::Kind::kEndOfInput;
+        return end;
+      }
+    }
+    if (auto input = decoder_.Next(NowMs(), false)) {
+      InputEvent event = input->event;
+      if (event.kind == InputEvent::Kind::kMouse) {
+        int column = input->column - (columns_ - kScreenColumns) / 2;
+        int row = input->row - (lines_ - kScreenRows) / 2;
+        event.column = static_cast<uint8_t>(column < 0                 ? 0
+                                            : column >= kScreenColumns ? kScreenColumns - 1
+                                                                       : column);
+        event.row = static_cast<uint8_t>(row < 0 ? 0 : row >= kScreenRows ? kScreenRows - 1 : row);
+      }
+      return event;
+    }
+    uint64_t now = NowMs();
+    int wait = now < deadline ? static_cast<int>(deadline - now) : 0;
+    if (decoder_.HasPending()) {
+      wait = static_cast<int>(KeyDecoder::kSequenceTimeoutMs);
+    } else if (wait == 0) {
+      return std::nullopt;
+    }
+    poll(&ready, 1, wait);
+  }
+}
+
+void TerminalConsole::Tone(unsigned, unsigned) {
+  if (!released_) WriteTerminal("\a");
+}
+
+void TerminalConsole::WriteText(std::string_view text) {
+  if (curses_active_) StopCurses();
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' || byte == '\a') {
+      out += c;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    }
+  }
+  WriteTerminal(out);
+}
+
+void TerminalConsole::Release() {
+  if (curses_active_) StopCurses();
+  LeaveRawMode();
+  released_ = true;
+}
+
+void TerminalConsole::Reclaim() {
+  released_ = false;
+  frame_valid_ = false;
+  EnterRawMode();
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/frontend/console.h"
+#include "platform/frontend/key_decoder.h"
+#include "platform/frontend/screen_text.h"
+
+struct screen;
+
+namespace platform {
+
+// The terminal front end: video memory shown through ncursesw on the normal
+// screen (never the alternate one), centred in the terminal, and input read
+// from the terminal ourselves and decoded by KeyDecoder. ncurses starts at the
+// first Show, so whatever a program wrote before stays on the terminal.
+//
+// ncurses writes into a memory file and what it wrote is passed on to the
+// terminal with the alternate-screen switches taken out.
+//
+// Invariants: while `curses_active_`, `frame_` is exactly what the terminal
+// shows in the 80 x 25 area (`frame_valid_` false forces a full redraw);
+// `raw_` says the terminal is in our input mode, `saved_modes_` holding the
+// modes to return to.
+class TerminalConsole : public Console {
+ public:
+  // Works on the terminal open as `input_fd` and `output_fd` (often the same).
+  TerminalConsole(int input_fd, int output_fd);
+  ~TerminalConsole() override;
+
+  void Show(const uint8_t* cells, const CursorState& cursor, const PointerState& pointer) override;
+  std::optional<InputEvent> Poll(int timeout_ms) override;
+  bool HasMouse() const override { return has_mouse_; }
+  bool HasColor() const override { return has_color_; }
+  void Tone(unsigned hertz, unsigned milliseconds) override;
+  void WriteText(std::string_view text) override;
+  void Release() override;
+  void Reclaim() override;
+
+  // Bytes passed to the terminal so far.
+  uint64_t bytes_sent() const { return bytes_sent_; }
+
+ private:
+  void EnterRawMode();
+  void LeaveRawMode();
+  void StartCurses();
+  void StopCurses();
+  void ReadTerminalSize();
+  void Redraw();
+  void DrawCell(int row, int column, uint16_t cell);
+  void ForwardCursesOutput();
+  void WriteTerminal(std::string_view bytes);
+  uint64_t NowMs() const;
+
+  int input_fd_;
+  int output_fd_;
+  bool has_mouse_ = false;
+  bool has_color_ = false;
+  KeyDecoder decoder_;
+  termios saved_modes_{};
+  bool have_saved_modes_ = false;
+  bool raw_ = false;
+  bool released_ = false;
+
+  screen* screen_ = nullptr;
+  int curses_fd_ = -1;  // the memory file ncurses writes to
+  std::string enter_alternate_, leave_alternate_;
+  bool curses_active_ = false;
+  bool bright_colors_ = false;
+  int lines_ = 25, columns_ = 80;
+
+  std::array<uint8_t, kScreenBytes> cells_{};
+  CursorState cursor_;
+  PointerState pointer_;
+  std::array<uint16_t, kScreenRows * kScreenColumns> frame_{};
+  bool frame_valid_ = false;
+  bool have_screen_ = false;
+  uint64_t bytes_sent_ = 0;
+};
+
+}  // namespace platform

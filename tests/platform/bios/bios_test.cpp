@@ -1,0 +1,163 @@
+#include "platform/bios/bios.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "tests/support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using korvane::testing::TestMachine;
+
+Registers Call(Bios& bios, void (Bios::*service)(Registers&), uint16_t ax, uint16_t bx = 0,
+               uint16_t cx = 0, uint16_t dx = 0) {
+  Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  (bios.*service)(r);
+  return r;
+}
+
+TEST(BiosKeyboard, StatusShowsTheKeyThatReadThenTakes) {
+  TestMachine test;
+  Bios& bios = test.bios();
+  EXPECT_TRUE(Call(bios, &Bios::Keyboard, 0x0100).zero);
+
+  test.console().QueueKey(0x2D00, 0x08);
+  test.console().QueueKey(0x1C0D);
+  Registers status = Call(bios, &Bios::Keyboard, 0x0100);
+  EXPECT_FALSE(status.zero);
+  EXPECT_EQ(status.ax, 0x2D00);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0200).al(), 0x08);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x2D00);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x1C0D);
+  EXPECT_TRUE(Call(bios, &Bios::Keyboard, 0x0100).zero);
+}
+
+TEST(BiosKeyboard, ReadingAKeyShowsTheScreenFirst) {
+  TestMachine test;
+  test.memory().WriteByte(0xB800, 0, 'K');
+  test.console().QueueKey(0x011B);
+  Call(test.bios(), &Bios::Keyboard, 0x0000);
+  EXPECT_GE(test.console().shows, 1);
+  EXPECT_EQ(test.console().shown[0], 'K');
+}
+
+struct EndOfScript {};
+void LeaveAtEndOfScript() {
+  throw EndOfScript{};
+}
+
+TEST(BiosKeyboard, KeysLeftInTheBufferComeBeforeTheEndOfTheScript) {
+  TestMachine test;
+  test.bios().SetEndOfInputHandler(LeaveAtEndOfScript);
+  test.console().QueueKey(0x3B00);
+  platform::InputEvent end;
+  end.kind = platform::InputEvent::Kind::kEndOfInput;
+  test.console().events.push_back(end);
+  Call(test.bios(), &Bios::Keyboard, 0x0100);  // takes F1 into the buffer
+  Call(test.bios(), &Bios::Keyboard, 0x0100);  // sees the end, F1 still waiting
+  EXPECT_EQ(Call(test.bios(), &Bios::Keyboard, 0x0000).ax, 0x3B00);
+  EXPECT_THROW(Call(test.bios(), &Bios::Keyboard, 0x0000), EndOfScript);
+}
+
+TEST(BiosVideo, CursorPositionAndShapeReachTheConsole) {
+  TestMachine test;
+  Bios& bios = test.bios();
+  Call(bios, &Bios::Video, 0x0200, 0, 0, 0x0C22);
+  Call(bios, &Bios::Video, 0x0100, 0, 0x2000);
+  Registers where = Call(bios, &Bios::Video, 0x0300);
+  EXPECT_EQ(where.dx, 0x0C22);
+  EXPECT_EQ(where.cx, 0x2000);
+  bios.Refresh();
+  EXPECT_EQ(test.console().cursor.row, 12);
+  EXPECT_EQ(test.console().cursor.column, 0x22);
+  EXPECT_EQ(test.console().cursor.shape, 0x2000);
+}
+
+TEST(BiosVideo, ModeSetClearsTheScreenAndScrollClearsAWindow) {
+  TestMachine test;
+  uint8_t* cells = test.memory().At(0xB800, 0);
+  cells[0] = 'A';
+  cells[1] = 0x1F;
+  Call(test.bios(), &Bios::Video, 0x0003);
+  EXPECT_EQ(cells[0], ' ');
+  EXPECT_EQ(cells[1], 0x07);
+  cells[(24 * 80 + 79) * 2] = 'Z';
+  Call(test.bios(), &Bios::Video, 0x0600, 0x3000, 0x0000, 0x184F);
+  EXPECT_EQ(cells[(24 * 80 + 79) * 2], ' ');
+  EXPECT_EQ(cells[(24 * 80 + 79) * 2 + 1], 0x30);
+}
+
+TEST(BiosData, EquipmentAndCmosFollowTheDiskettesOfTheDriveMap) {
+  struct Case {
+    const char* drives;
+    uint16_t diskette_bits;  // equipment bits 0 and 6-7
+    uint8_t cmos;
+  };
+  const Case cases[] = {
+      {"C=/", 0x0000, 0x00},
+      {"A=/none.img:360K;C=/", 0x0001, 0x10},
+      {"A=:720K;B=/x.img:1.2M;C=/", 0x0041, 0x32},
+      {"A=;C=/", 0x0001, 0x40},
+  };
+  for (const Case& c : cases) {
+    MachineOptions options;
+    options.drives = c.drives;
+    TestMachine test(options);
+    EXPECT_EQ(test.bios().Equipment() & 0x00C1, c.diskette_bits) << c.drives;
+    EXPECT_EQ(test.bios().ReadCmos(0x10), c.cmos) << c.drives;
+  }
+}
+
+TEST(BiosData, BootLeavesTheBytesProgramsRead) {
+  MachineOptions options;
+  options.mouse = 0;
+  TestMachine test(options);
+  PcMemory& memory = test.memory();
+  EXPECT_EQ(memory.ReadByte(0x0040, 0x003F), 0);
+  EXPECT_EQ(memory.ReadByte(0x0050, 0x0004), 0);
+  EXPECT_EQ(memory.ReadByte(0xF000, 0xFFFE), 0xFC);
+  EXPECT_EQ(memory.ReadWord(0, 0x33 * 4) | memory.ReadWord(0, 0x33 * 4 + 2), 0);
+  EXPECT_NE(memory.ReadWord(0, 0x1E * 4 + 2), 0);
+  EXPECT_EQ(test.bios().Equipment() & 0x30, 0x20);
+}
+
+TEST(BiosData, TickCountRunsAtEighteenPointTwoHertz) {
+  TestMachine test;
+  auto ticks = [&test] {
+    test.bios().Equipment();
+    return test.memory().ReadWord(0x40, 0x6C) | test.memory().ReadWord(0x40, 0x6E) << 16;
+  };
+  uint32_t before = static_cast<uint32_t>(ticks());
+  test.clock().milliseconds += 10'000;
+  uint32_t after = static_cast<uint32_t>(ticks());
+  EXPECT_NEAR(static_cast<double>(after - before), 182.0, 1.0);
+}
+
+TEST(BiosDiskette, DrivesAnswerWithTheirGeometryButNoDiskette) {
+  MachineOptions options;
+  options.drives = "A=/d.img:360K;C=/";
+  TestMachine test(options);
+  Registers parameters = Call(test.bios(), &Bios::Diskette, 0x0800, 0, 0, 0x0000);
+  EXPECT_FALSE(parameters.carry);
+  EXPECT_EQ(parameters.dl(), 1);
+  EXPECT_EQ(parameters.cl(), 9);
+  EXPECT_EQ(parameters.ch(), 39);
+  Registers read = Call(test.bios(), &Bios::Diskette, 0x0201, 0, 0x0001, 0x0000);
+  EXPECT_TRUE(read.carry);
+  EXPECT_EQ(read.ah(), 0x80);
+}
+
+TEST(BiosSound, TonesRingOnTheConsole) {
+  TestMachine test;
+  test.bios().Tone(500, 100);
+  ASSERT_EQ(test.console().tones.size(), 1u);
+  EXPECT_EQ(test.console().tones[0], std::make_pair(500u, 100u));
+}
+
+}  // namespace
+}  // namespace platform
