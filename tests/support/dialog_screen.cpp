@@ -1,0 +1,110 @@
+#include "tests/support/dialog_screen.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "shell/core/working_state.h"
+#include "shell/help/help_context.h"
+#include "shell/ui/mouse.h"
+#include "shell/ui/screen.h"
+#include "shell/ui/ui_hooks.h"
+#include "shell/ui/video_adapter.h"
+
+namespace korvane::testing {
+namespace {
+
+DialogScreen* g_current = nullptr;
+
+// Waits in a row with no input queued after which the shell is taken to be
+// stuck waiting for input that the test never gave.
+constexpr int kStuckWaits = 1000;
+
+}  // namespace
+
+DialogScreen::DialogScreen(platform::MachineOptions options) : machine_(options) {
+  const uint16_t psp = machine_.dos().LoadProgram("C:\\KORVANE.OVL", "").value;
+  (void)machine_.dos().Resize(psp, 0x400);
+  ClearWorkingData();
+  HelpContext() = HelpContextStack{};
+  TheUiHooks() = UiHooks{};
+  (void)InitVideo();
+  SetColorScheme(1);
+  TheVideo().attribute = 0x0700;
+  FillScreen(' ');
+  if (options.mouse > 0) MouseInit(false, {});
+  g_current = this;
+  TheUiHooks().clockTick = &DialogScreen::TakeSnapshot;
+}
+
+DialogScreen::~DialogScreen() {
+  TheUiHooks() = UiHooks{};
+  HelpContext() = HelpContextStack{};
+  g_current = nullptr;
+}
+
+void DialogScreen::TakeSnapshot() {
+  DialogScreen& self = *g_current;
+  const ScreenCells now = self.Now();
+  if (self.snapshots_.empty() || self.snapshots_.back() != now) self.snapshots_.push_back(now);
+  if (!self.console().events.empty()) {
+    self.idle_waits_ = 0;
+  } else if (++self.idle_waits_ > kStuckWaits) {
+    self.idle_waits_ = 0;
+    throw std::runtime_error("the shell waits for input that the test did not queue");
+  }
+}
+
+void DialogScreen::Keys(std::initializer_list<KeyCode> keys) {
+  for (KeyCode key : keys) console().QueueKey(key);
+}
+
+void DialogScreen::Type(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) console().QueueKey(static_cast<uint8_t>(*p));
+}
+
+void DialogScreen::Click(int column, int row, uint8_t buttons, uint8_t shift_flags) {
+  console().QueueMouse(static_cast<uint8_t>(column), static_cast<uint8_t>(row), buttons,
+                       shift_flags);
+  console().QueueMouse(static_cast<uint8_t>(column), static_cast<uint8_t>(row), 0, shift_flags);
+}
+
+ScreenCells DialogScreen::Now() {
+  ScreenCells cells;
+  const VideoState& video = TheVideo();
+  std::memcpy(cells.data(), machine_.memory().At(video.segment, video.base), cells.size());
+  return cells;
+}
+
+const ScreenCells& DialogScreen::Last() const {
+  if (snapshots_.empty()) throw std::logic_error("no wait for input was seen");
+  return snapshots_.back();
+}
+
+std::string DialogScreen::Text(const ScreenCells& screen, int row) {
+  return TextAt(screen, 0, row, 80);
+}
+
+std::string DialogScreen::TextAt(const ScreenCells& screen, int column, int row, int count) {
+  std::string text;
+  for (int c = column; c < column + count && c < 80; ++c) {
+    text += static_cast<char>(screen[static_cast<size_t>((row * 80 + c) * 2)]);
+  }
+  return text;
+}
+
+std::string DialogScreen::Attributes(const ScreenCells& screen, int row) {
+  std::string text;
+  for (int c = 0; c < 80; ++c) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", screen[static_cast<size_t>((row * 80 + c) * 2 + 1)]);
+    text += hex;
+  }
+  return text;
+}
+
+int DialogScreen::Beeps() {
+  return static_cast<int>(machine_.console().tones.size());
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "shell/ui/key_codes.h"
+#include "tests/support/test_machine.h"
+
+namespace korvane::testing {
+
+// The 4,000 bytes of an 80 x 25 text screen.
+using ScreenCells = std::array<uint8_t, 4000>;
+
+// A test machine on which the shell is the running program with its screen
+// set up (colour scheme 1, a blank screen in attribute 07), its working state
+// reset and, when asked for, the mouse found. While the shell waits for
+// input it takes a snapshot of the screen, so that a test sees what a dialog
+// showed after the dialog has gone; a wait that has nothing left to read
+// fails the test instead of hanging it.
+class DialogScreen {
+ public:
+  explicit DialogScreen(platform::MachineOptions options = {});
+  ~DialogScreen();
+  DialogScreen(const DialogScreen&) = delete;
+  DialogScreen& operator=(const DialogScreen&) = delete;
+
+  TestMachine& machine() { return machine_; }
+  FakeConsole& console() { return machine_.console(); }
+
+  // Queues keys (KeyCodes, as the BIOS delivers them) and typed text.
+  void Keys(std::initializer_list<KeyCode> keys);
+  void Type(const char* text);
+  // Queues a click at the 0-based cell: press with `buttons`, then release.
+  void Click(int column, int row, uint8_t buttons = 1, uint8_t shift_flags = 0);
+
+  // Video memory now.
+  ScreenCells Now();
+  // The screen at the last wait for input (the one before the key that
+  // ended it), and every distinct screen seen at waits, oldest first.
+  const ScreenCells& Last() const;
+  const std::vector<ScreenCells>& Snapshots() const { return snapshots_; }
+
+  // Row `row` (0-based) of `screen`: its 80 characters, and its 80
+  // attributes as two hex digits each.
+  static std::string Text(const ScreenCells& screen, int row);
+  static std::string Attributes(const ScreenCells& screen, int row);
+  // `count` characters of `screen` from 0-based `column`, `row`.
+  static std::string TextAt(const ScreenCells& screen, int column, int row, int count);
+
+  // The number of beeps sounded so far.
+  int Beeps();
+
+ private:
+  static void TakeSnapshot();
+
+  TestMachine machine_;
+  std::vector<ScreenCells> snapshots_;
+  int idle_waits_ = 0;
+};
+
+}  // namespace korvane::testing
