@@ -1,5 +1,7 @@
 #include "shell/help/help_trees.h"
 
+#include <new>
+
 namespace korvane {
 
 namespace {
@@ -36,9 +38,7 @@ bool ReadCodeTree(HelpSource& source, HelpCodeNode*& root) {
     if (next.depth > kMaxCodeDepth) return false;
     uint8_t raw[help_format::kCodeNodeSize];
     if (!source.Read(raw, sizeof raw)) return false;
-    auto* node = static_cast<HelpCodeNode*>(source.NewNode(sizeof(HelpCodeNode)));
-    node->child[0] = nullptr;
-    node->child[1] = nullptr;
+    auto* node = new (source.NewNode(sizeof(HelpCodeNode))) HelpCodeNode{};
     node->character = raw[help_format::kCodeCharOffset];
     *next.link = node;
     if (Little32(raw + help_format::kCodeChild1Offset) != 0) {
@@ -65,9 +65,7 @@ bool ReadIndexTree(HelpSource& source, HelpIndexNode*& first) {
     if (next.depth >= kMaxIndexDepth) return false;
     uint8_t raw[help_format::kIndexNodeSize];
     if (!source.Read(raw, sizeof raw)) return false;
-    auto* node = static_cast<HelpIndexNode*>(source.NewNode(sizeof(HelpIndexNode)));
-    node->firstChild = nullptr;
-    node->nextSibling = nullptr;
+    auto* node = new (source.NewNode(sizeof(HelpIndexNode))) HelpIndexNode{};
     node->key = Little16(raw + help_format::kIndexKeyOffset);
     node->textOffset = Little32(raw + help_format::kIndexTextOffset);
     *next.link = node;

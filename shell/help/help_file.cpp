@@ -1,0 +1,122 @@
+#include "shell/help/help_file.h"
+
+#include <cstring>
+
+#include "shell/core/dos_services.h"
+#include "shell/core/stream.h"
+#include "shell/files/file_error.h"
+#include "shell/ui/memory.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kHelpFileName[] = "KORVANE.HLP";
+constexpr char kNoHelp[] = "No help available";
+
+// The help file as the reader core sees it: the open stream through the
+// service layer and nodes from the memory manager.
+class HelpFileSource : public HelpSource {
+ public:
+  explicit HelpFileSource(uint16_t stream) : stream_(stream) {}
+
+  bool Read(uint8_t* buffer, uint16_t count) override {
+    return StreamRead(buffer, 1, count, stream_) == count;
+  }
+  bool NextByte(uint8_t& byte) override {
+    byte = StreamGetByte(stream_);
+    return !ReadByteAtEnd() && LastDosError == 0;
+  }
+  bool SeekTo(uint32_t offset) override {
+    return StreamSeek(stream_, static_cast<int32_t>(offset), 0) == offset;
+  }
+  void* NewNode(uint16_t size) override { return MemAlloc(size); }
+
+ private:
+  uint16_t stream_;
+};
+
+// Read failures of the help file are not reported; the pending error they
+// leave must not make the next file operation fail. An error that was
+// pending before is someone else's and stays.
+class UnreportedReads {
+ public:
+  UnreportedReads() : pending_before_(LastDosError != 0) {}
+  ~UnreportedReads() {
+    if (!pending_before_) LastDosError = 0;
+  }
+  UnreportedReads(const UnreportedReads&) = delete;
+  UnreportedReads& operator=(const UnreportedReads&) = delete;
+
+ private:
+  bool pending_before_;
+};
+
+}  // namespace
+
+HelpFile& TheHelpFile() {
+  static HelpFile file;
+  return file;
+}
+
+bool OpenHelpFile(const char* programDirectory) {
+  HelpFile& help = TheHelpFile();
+  help = HelpFile{};
+  char path[128];
+  const size_t length = strnlen(programDirectory, sizeof path - sizeof kHelpFileName - 1);
+  std::memcpy(path, programDirectory, length);
+  size_t at = length;
+  if (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') path[at++] = '\\';
+  std::memcpy(path + at, kHelpFileName, sizeof kHelpFileName);
+
+  const uint16_t stream = StreamOpen(path, "rb");
+  if (stream == 0) {
+    (void)ReportFileError(programDirectory, kHelpFileName);
+    return false;
+  }
+  HelpFileSource source(stream);
+  HelpTrees trees{};
+  bool complete = false;
+  {
+    UnreportedReads reads;
+    complete = ReadHelpTrees(source, trees);
+  }
+  if (!complete) {
+    (void)StreamClose(stream);
+    return false;
+  }
+  help.stream = stream;
+  help.trees = trees;
+  help.lineBuffer =
+      static_cast<char*>(MemAlloc(static_cast<size_t>(trees.lineCount) * help_format::kLineStride));
+  return true;
+}
+
+const HelpIndexNode* FindHelpTopic(int count, const uint16_t* words) {
+  return FindHelpTopicIn(TheHelpFile().trees.firstTopic, count, words);
+}
+
+void DecodeHelpText(char* buffer, int stride, int maxLines, int& lineCount) {
+  HelpFileSource source(TheHelpFile().stream);
+  UnreportedReads reads;
+  lineCount = DecodeHelpTopic(source, TheHelpFile().trees.codeRoot, buffer, stride, maxLines);
+}
+
+int LoadHelpText(int count, const uint16_t* words, char* buffer, int maxLines) {
+  const HelpIndexNode* topic = FindHelpTopic(count, words);
+  int lines = 0;
+  if (topic != nullptr && topic->textOffset != 0) {
+    HelpFileSource source(TheHelpFile().stream);
+    bool found = false;
+    {
+      UnreportedReads reads;
+      found = source.SeekTo(topic->textOffset);
+    }
+    if (found) DecodeHelpText(buffer, help_format::kLineStride, maxLines, lines);
+    return lines;
+  }
+  std::memcpy(buffer, kNoHelp, sizeof kNoHelp);
+  return 1;
+}
+
+}  // namespace korvane
