@@ -84,6 +84,11 @@ EntryDetails DetailsOf(const struct stat& st, uint8_t listed_attributes, bool re
   return d;
 }
 
+// A handle opened the other way round is "access denied" to DOS.
+uint16_t HandleError(int error) {
+  return error == EBADF ? uint16_t{kErrorAccessDenied} : DosErrorFromErrno(error);
+}
+
 // An open host file.
 class HostFile : public OpenFile {
  public:
@@ -95,7 +100,7 @@ class HostFile : public OpenFile {
     while (done < count) {
       ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return DosResult<uint16_t>::Fail(DosErrorFromErrno(errno));
+      if (n < 0) return DosResult<uint16_t>::Fail(HandleError(errno));
       if (n == 0) break;
       done += static_cast<size_t>(n);
     }
@@ -115,7 +120,7 @@ class HostFile : public OpenFile {
       ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, count - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
-      if (n < 0) return DosResult<uint16_t>::Fail(DosErrorFromErrno(errno));
+      if (n < 0) return DosResult<uint16_t>::Fail(HandleError(errno));
       done += static_cast<size_t>(n);
     }
     return {static_cast<uint16_t>(done)};
