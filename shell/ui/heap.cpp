@@ -144,7 +144,11 @@ void HeapFree(Heap segment, void* pointer) {
     previous = next;
     next = heap.Next(next);
   }
-  if (next == block) return;  // already free: a second release must not tie the list in a loop
+  // A block that is already free (on its own or merged into a neighbour)
+  // must not be linked twice: that would tie the list into a loop.
+  if (next == block) return;
+  if (previous != field::kAnchor && previous + heap.Size(previous) + kBlockHeaderSize > block)
+    return;
   heap.SetNext(block, next);
   heap.SetNext(previous, block);
 
