@@ -53,10 +53,12 @@ bool InGroup(gid_t gid) {
   return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
-// Whether this user may write the file, judged from its mode as the host would.
+// Whether this user may write the file, judged from its mode as the host
+// would; the superuser, who may write anything, meets read-only files as
+// those without any write bit.
 bool Writable(const struct stat& st) {
   uid_t euid = geteuid();
-  if (euid == 0) return true;
+  if (euid == 0) return (st.st_mode & 0222) != 0;
   if (st.st_uid == euid) return (st.st_mode & S_IWUSR) != 0;
   if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
   return (st.st_mode & S_IWOTH) != 0;
@@ -332,6 +334,12 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Open(const DosPath& path, OpenMo
   if (at.value.index == kAbsent) return Result::Fail(kErrorFileNotFound);
   if (at.value.listing->names()[at.value.index].attributes & kAttributeDirectory) {
     return Result::Fail(kErrorAccessDenied);
+  }
+  if (mode != OpenMode::kRead) {
+    std::optional<EntryDetails> details = at.value.listing->Details(at.value.index);
+    if (details && (details->attributes & kAttributeReadOnly)) {
+      return Result::Fail(kErrorAccessDenied);
+    }
   }
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = open(at.value.host_path().c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC);

@@ -237,8 +237,7 @@ TEST_F(HostFindTest, HostEntriesAsDosShowsThem) {
   ASSERT_TRUE(at("LINKDIR"));
   EXPECT_EQ(at("LINKDIR")->attributes, kAttributeDirectory);
   ASSERT_TRUE(at("LOCKED.TXT"));
-  if (geteuid() != 0)
-    EXPECT_EQ(at("LOCKED.TXT")->attributes, kAttributeArchive | kAttributeReadOnly);
+  EXPECT_EQ(at("LOCKED.TXT")->attributes, kAttributeArchive | kAttributeReadOnly);
   EXPECT_FALSE(at("PIPE"));
   EXPECT_FALSE(at("SOCK"));
   EXPECT_FALSE(at("BROKEN"));

@@ -370,14 +370,15 @@ TEST_F(DosTest, FilesByNameAndTheirErrors) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 
-  if (geteuid() != 0) {
-    EXPECT_EQ(dos.GetAttributes("RO.TXT").value, kAttributeArchive | kAttributeReadOnly);
-    EXPECT_EQ(dos.Delete("RO.TXT").error, kErrorAccessDenied);
-    EXPECT_EQ(dos.Open("RO.TXT", 2).error, kErrorAccessDenied);
-    EXPECT_EQ(dos.Create("RO.TXT", 0).error, kErrorAccessDenied);
-  }
+  EXPECT_EQ(dos.GetAttributes("RO.TXT").value, kAttributeArchive | kAttributeReadOnly);
+  EXPECT_EQ(dos.Delete("RO.TXT").error, kErrorAccessDenied);
+  EXPECT_EQ(dos.Open("RO.TXT", 2).error, kErrorAccessDenied);
+  EXPECT_EQ(dos.Create("RO.TXT", 0).error, kErrorAccessDenied);
   EXPECT_TRUE(dos.SetAttributes("RO.TXT", 0).ok());
   EXPECT_EQ(dos.GetAttributes("RO.TXT").value, kAttributeArchive);
+  EXPECT_TRUE(dos.SetAttributes("RO.TXT", kAttributeReadOnly | kAttributeArchive).ok());
+  EXPECT_EQ(dos.GetAttributes("RO.TXT").value, kAttributeArchive | kAttributeReadOnly);
+  EXPECT_TRUE(dos.SetAttributes("RO.TXT", kAttributeArchive).ok());
   EXPECT_TRUE(dos.Delete("RO.TXT").ok());
   EXPECT_EQ(dos.GetAttributes("TARGET").value, kAttributeDirectory);
 
