@@ -38,6 +38,14 @@ enum DisplayKind : uint16_t {
 // A menu shows at most this many items at once.
 constexpr uint16_t kMaxVisibleRows = 14;
 
+// The records below live in the memory manager's blocks, which start at any
+// byte address (a block is its 6-byte header and exactly the bytes asked
+// for), as the records of a DOS program do. They are therefore byte-packed,
+// so that they may be used wherever they lie: read and assign their fields,
+// but never take a field's address or bind a reference to a field (g++
+// refuses or warns about both); copy the value instead.
+#define KORVANE_PACKED __attribute__((packed))
+
 // What a menu item's data pointer holds; which member is meant follows from
 // the item's type (and, for built-in lists, its display kind):
 //   program item: `text`, the starting command;
@@ -45,7 +53,7 @@ constexpr uint16_t kMaxVisibleRows = 14;
 //   submenu item: `submenu`;
 //   nested item list: `items`, the first item of the nested list;
 //   built-in command (display kind 1): `command`.
-union MenuItemData {
+union KORVANE_PACKED MenuItemData {
   char* text;
   Menu* submenu;
   MenuItem* items;
@@ -61,7 +69,7 @@ union MenuItemData {
 // and `number` match the list order after BuildMenu; program and linked set
 // items always hold a data string (possibly empty); a submenu item's submenu
 // has this item as its parent item; `hotKey` is null.
-struct MenuItem {
+struct KORVANE_PACKED MenuItem {
   MenuItem* next;
   MenuItem* previous;
   char* name;
@@ -82,7 +90,7 @@ struct MenuItem {
 // menu of a file; `parentItem` is the submenu item that owns it (null for the
 // root); `cursorMoved`, `blankRowText` and `pullDown` are zero; `nextMenu`
 // links the menus read from one file, the root menu first.
-struct Menu {
+struct KORVANE_PACKED Menu {
   Menu* nextMenu;
   char* title;
   MenuItem* firstItem;
@@ -104,12 +112,14 @@ struct Menu {
 // belongs to the header; `signature`, `extraString` and the tree under
 // `rootMenu` are blocks from MemAlloc owned by the header; a loaded header
 // always has a signature and a root menu.
-struct MenuSetFile {
+struct KORVANE_PACKED MenuSetFile {
   char* signature;
   Menu* rootMenu;
   char* extraString;  // kept when a file holds one; the shell never sets it
   char* fileName;
 };
+
+#undef KORVANE_PACKED
 
 // The signature that opens every menu set file.
 inline constexpr char kMenuSetSignature[] = "It is a far better thing.";

@@ -37,13 +37,26 @@ constexpr Wording kClipboardWording{
     "Not enough memory to read the clipboard.",
 };
 
-// An item list while it is read: the link that the next item goes into, the
-// menu whose list it is (null for a nested item list), and whether the item
-// read last said that another one follows.
+// An item list while it is read: the menu whose list it is, or the nested
+// list item whose list it is; the item read last (null before the first);
+// and whether that item said that another one follows.
 struct OpenList {
-  MenuItem** link;
   Menu* menu;
+  MenuItem* nestingItem;
+  MenuItem* last;
   bool more;
+
+  // Links `item` in behind the items read so far.
+  void Append(MenuItem* item) {
+    if (last) {
+      last->next = item;
+    } else if (menu) {
+      menu->firstItem = item;
+    } else {
+      nestingItem->data.items = item;
+    }
+    last = item;
+  }
 };
 
 // Reads one menu set file into a header. Every record and string is linked
@@ -64,17 +77,22 @@ class MenuSetReader {
     if (!ReadBytes(bytes, sizeof bytes)) return false;
     menu_file::HeaderFlags flags = menu_file::DecodeHeader(bytes);
     has_extra_string_ = flags.extraString;
+    if (!flags.signature) return false;
     uint8_t length = 0;
-    if (!flags.signature || !ReadString(&header.signature, &length)) return false;
-    return length == std::strlen(kMenuSetSignature) &&
-           std::memcmp(header.signature, kMenuSetSignature, length) == 0;
+    char* signature = ReadString([&](char* text) { header.signature = text; }, &length);
+    return signature && length == std::strlen(kMenuSetSignature) &&
+           std::memcmp(signature, kMenuSetSignature, length) == 0;
   }
 
   // Reads the extra string, if the header announced one, and the root menu
   // block with everything under it; false on a read error.
   bool ReadTree(MenuSetFile& header) {
-    if (has_extra_string_ && !ReadString(&header.extraString, nullptr)) return false;
-    if (!BeginMenu(&header.rootMenu, nullptr)) return false;
+    if (has_extra_string_ && !ReadString([&](char* text) { header.extraString = text; })) {
+      return false;
+    }
+    Menu* root = NewMenu();
+    header.rootMenu = root;
+    if (!ReadMenu(root)) return false;
     while (!lists_.empty()) {
       OpenList& list = lists_.back();
       if (!list.more) {
@@ -108,32 +126,30 @@ class MenuSetReader {
     return true;
   }
 
-  // Reads a counted string into a block of its own, linked into `slot`
-  // before its characters are read.
-  bool ReadString(char** slot, uint8_t* length_read) {
+  // Reads a counted string into a block of its own, which `attach` links
+  // into the tree before the characters are read; the text, or null.
+  template <typename Attach>
+  char* ReadString(Attach attach, uint8_t* length_read = nullptr) {
     uint8_t length = 0;
-    if (!ReadBytes(&length, 1)) return false;
+    if (!ReadBytes(&length, 1)) return nullptr;
     // Length + 1 rounded up to a multiple of 8.
     auto* text = static_cast<char*>(MemAlloc((length + 8u) & ~7u));
-    *slot = text;
-    if (!ReadBytes(text, static_cast<uint16_t>(length + 1))) return false;
+    attach(text);
+    if (!ReadBytes(text, static_cast<uint16_t>(length + 1))) return nullptr;
     text[length] = '\0';
     if (length_read) *length_read = length;
-    return true;
+    return text;
   }
 
-  // Reads a menu record and its title into a new menu linked into `slot`,
-  // and opens its item list if it has one.
-  bool BeginMenu(Menu** slot, MenuItem* parent) {
-    Menu* menu = NewMenu();
-    *slot = menu;
-    menu->parentItem = parent;
+  // Reads a menu record and its title into `menu`, already linked into the
+  // tree, and opens its item list if it has one.
+  bool ReadMenu(Menu* menu) {
     uint8_t bytes[menu_file::kMenuSize];
     if (!ReadBytes(bytes, sizeof bytes)) return false;
     menu_file::MenuFlags flags = menu_file::DecodeMenu(bytes);
-    if (flags.title && !ReadString(&menu->title, nullptr)) return false;
+    if (flags.title && !ReadString([menu](char* text) { menu->title = text; })) return false;
     if (flags.firstItem) {
-      lists_.push_back({&menu->firstItem, menu, true});
+      lists_.push_back({menu, nullptr, nullptr, true});
     } else {
       FinishMenu(menu);
     }
@@ -145,8 +161,7 @@ class MenuSetReader {
   bool ReadItem() {
     size_t list = lists_.size() - 1;
     MenuItem* item = NewMenuItem();
-    *lists_[list].link = item;
-    lists_[list].link = &item->next;
+    lists_[list].Append(item);
     uint32_t position = position_;
     uint8_t bytes[menu_file::kItemSize];
     if (!ReadBytes(bytes, sizeof bytes)) return false;
@@ -155,15 +170,19 @@ class MenuSetReader {
     lists_[list].more = fields.next;
     item->displayKind = fields.displayKind;
     item->type = fields.type;
-    if (fields.name && !ReadString(&item->name, nullptr)) return false;
+    if (fields.name && !ReadString([item](char* text) { item->name = text; })) return false;
     switch (item->type) {
       case kProgramItem:
       case kLinkedSetItem:
-        return ReadString(&item->data.text, nullptr);
-      case kSubmenuItem:
-        return BeginMenu(&item->data.submenu, item);
+        return ReadString([item](char* text) { item->data.text = text; }) != nullptr;
+      case kSubmenuItem: {
+        Menu* submenu = NewMenu();
+        item->data.submenu = submenu;
+        submenu->parentItem = item;
+        return ReadMenu(submenu);
+      }
       case kNestedListItem:
-        lists_.push_back({&item->data.items, nullptr, true});
+        lists_.push_back({nullptr, item, nullptr, true});
         return true;
       default:
         return true;
