@@ -2,6 +2,8 @@
 // the hand-off tail (0xAA and a far address), it marks the byte at that
 // address in the session's memory, keeps a block that it never frees, and
 // ends with 42 when its PSP looks as DOS leaves it.
+#include <csignal>
+
 #include "platform/machine.h"
 
 namespace {
@@ -16,6 +18,8 @@ int ProbeMain(platform::Machine& machine) {
   *memory.At(target) = kMark;
   if (!machine.dos().Allocate(0x10).ok()) return 2;
   if (memory.ReadByte(psp, 0) != 0xCD || memory.ReadWord(psp, 0x2C) == 0) return 3;
+  // Ctrl-C is a key for our programs, never a signal that ends them.
+  raise(SIGINT);
   return 42;
 }
 

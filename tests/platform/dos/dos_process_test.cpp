@@ -186,8 +186,10 @@ TEST_F(DosExecTest, ACommandRunsInTheDosCurrentDirectoryAndItsCodeComesBack) {
   EXPECT_EQ(machine_.dos().CurrentPsp(), program_);
 }
 
-TEST_F(DosExecTest, ACommandEndedByCtrlCReportsTerminationTypeOne) {
-  ASSERT_TRUE(Exec(Comspec(), "/E:256 /C kill -INT $$").ok());
+TEST_F(DosExecTest, CtrlCEndsTheCommandButNotTheProgramWaitingForIt) {
+  // The interrupt reaches this process as well, as Ctrl-C at the terminal
+  // reaches every process of the job: it must go on.
+  ASSERT_TRUE(Exec(Comspec(), "/E:256 /C kill -INT $PPID; kill -INT $$").ok());
   EXPECT_EQ(machine_.dos().ReturnCode(), kTerminatedByCtrlC << 8);
 }
 
