@@ -13,7 +13,7 @@ constexpr int kHelpEntryEnd = 6;
 
 // Waits until the buttons are released or the pointer leaves `cell`.
 void WaitForReleaseOrMove(MouseCell cell) {
-  while (MouseButtons() != 0 && MousePosition() == cell) {
+  while (MouseHeld() != 0 && MousePosition() == cell) {
   }
 }
 

@@ -31,10 +31,11 @@ bool OnItemRows(const ListBoxView& view, int column, int row) {
 }
 
 // While a button is held, lets the highlight follow the pointer over the
-// item rows; returns the cell where the buttons were released.
-MouseCell FollowWhileHeld(ListMouseTarget& list) {
-  MouseCell cell = MousePosition();
-  while (MouseButtons() != 0) {
+// item rows; returns the cell where the click ended (`start`, where it went
+// down, when the button is already up).
+MouseCell FollowWhileHeld(ListMouseTarget& list, MouseCell start) {
+  MouseCell cell = start;
+  while (MouseHeld() != 0) {
     cell = MousePosition();
     const ListBoxView view = list.View();
     const int row = cell.row + 1;
@@ -42,7 +43,7 @@ MouseCell FollowWhileHeld(ListMouseTarget& list) {
       list.MoveHighlight(row);
     }
   }
-  return MousePosition();
+  return cell;
 }
 
 // The key that a left click released at `cell` means.
@@ -96,7 +97,7 @@ KeyCode ListMouseInput(ListMouseTarget& list) {
       WaitForRelease();
       return Answer(key::kEsc);
     }
-    return Answer(ClickKey(list, FollowWhileHeld(list)));
+    return Answer(ClickKey(list, FollowWhileHeld(list, TheMouse().clickCell)));
   }
 }
 

@@ -34,6 +34,11 @@ platform::Registers Call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, ui
   return r;
 }
 
+// The cell of the driver position in CX (x) and DX (y).
+MouseCell CellOf(const platform::Registers& r) {
+  return {static_cast<uint8_t>(r.cx / kUnitsPerCell), static_cast<uint8_t>(r.dx / kUnitsPerCell)};
+}
+
 }  // namespace
 
 MouseState& TheMouse() {
@@ -69,20 +74,29 @@ void HidePointer() {
 
 uint8_t MouseButtons() {
   if (!g_mouse.present) return 0;
-  auto buttons = static_cast<uint8_t>(Call(kPositionAndButtons).bx & 3);
+  uint8_t buttons = MouseHeld();
   // The press counters are read (and so cleared) for both buttons: a click
-  // that was over before this look still counts once as a press, so that
-  // no quick click is lost between two looks.
+  // that was over before this look still counts once, at the cell where it
+  // went down, so that no quick click is lost between two looks.
+  g_mouse.pressSeen = false;
   for (uint8_t button = 0; button < 2; ++button) {
-    if (Call(kPressData, button).bx != 0) buttons = static_cast<uint8_t>(buttons | (1 << button));
+    const platform::Registers r = Call(kPressData, button);
+    if (r.bx == 0) continue;
+    buttons = static_cast<uint8_t>(buttons | (1 << button));
+    g_mouse.pressSeen = true;
+    g_mouse.pressCell = CellOf(r);
   }
   return buttons;
 }
 
+uint8_t MouseHeld() {
+  if (!g_mouse.present) return 0;
+  return static_cast<uint8_t>(Call(kPositionAndButtons).bx & 3);
+}
+
 MouseCell MousePosition() {
   if (!g_mouse.present) return {};
-  const platform::Registers r = Call(kPositionAndButtons);
-  return {static_cast<uint8_t>(r.cx / kUnitsPerCell), static_cast<uint8_t>(r.dx / kUnitsPerCell)};
+  return CellOf(Call(kPositionAndButtons));
 }
 
 void SetMousePosition(uint8_t column, uint8_t row) {
@@ -93,11 +107,11 @@ void SetMousePosition(uint8_t column, uint8_t row) {
 
 void RecordClick(uint8_t buttons) {
   g_mouse.clickButtons = buttons;
-  g_mouse.clickCell = MousePosition();
+  g_mouse.clickCell = g_mouse.pressSeen ? g_mouse.pressCell : MousePosition();
 }
 
 void WaitForRelease() {
-  while (MouseButtons() != 0) {
+  while (MouseHeld() != 0) {
   }
 }
 
