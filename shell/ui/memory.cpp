@@ -1,6 +1,7 @@
 #include "shell/ui/memory.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/machine.h"
 #include "shell/core/dos_services.h"
@@ -79,22 +80,26 @@ Heap SmallHeapOf(const void* pointer) {
 }
 
 // Frees every block behind the shell's program block that the shell's PSP
-// owns, walking the memory control blocks to the last one.
+// owns, walking the memory control blocks to the last one. The walk comes
+// first and the freeing after it, since DOS merges a freed block with its
+// free neighbours and so changes the chain.
 void FreeBlocksBehindProgram() {
   const uint16_t psp = platform::TheMachine().dos().CurrentPsp();
-  auto size_of = [](uint16_t mcb) { return Memory().ReadWord(mcb, 3); };
-  uint16_t mcb = static_cast<uint16_t>(psp - 1);
-  if (Memory().ReadByte(mcb, 0) != 'M') return;
-  mcb = static_cast<uint16_t>(mcb + 1 + size_of(mcb));
-  for (;;) {
-    const uint8_t type = Memory().ReadByte(mcb, 0);
-    if (type != 'M' && type != 'Z') return;  // not a control block: the chain is broken
-    // Read before freeing: DOS may merge this block into a free neighbour.
-    const uint32_t next = static_cast<uint32_t>(mcb) + 1 + size_of(mcb);
-    if (Memory().ReadWord(mcb, 1) == psp) FreeBlock(static_cast<uint16_t>(mcb + 1));
-    if (type == 'Z' || next > 0xFFFF) return;
-    mcb = static_cast<uint16_t>(next);
+  auto next_of = [](uint16_t mcb) {
+    return static_cast<uint32_t>(mcb) + 1 + Memory().ReadWord(mcb, 3);
+  };
+  const auto program = static_cast<uint16_t>(psp - 1);
+  if (Memory().ReadByte(program, 0) != 'M') return;
+  std::vector<uint16_t> owned;
+  for (uint32_t mcb = next_of(program); mcb <= 0xFFFF;) {
+    const auto segment = static_cast<uint16_t>(mcb);
+    const uint8_t type = Memory().ReadByte(segment, 0);
+    if (type != 'M' && type != 'Z') break;  // not a control block: the chain is broken
+    if (Memory().ReadWord(segment, 1) == psp) owned.push_back(static_cast<uint16_t>(segment + 1));
+    if (type == 'Z') break;
+    mcb = next_of(segment);
   }
+  for (const uint16_t block : owned) FreeBlock(block);
 }
 
 }  // namespace

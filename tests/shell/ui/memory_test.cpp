@@ -308,12 +308,16 @@ TEST_F(MemoryTest, EveryRequestSizeIsZeroFilled) {
     auto* dirty = static_cast<uint8_t*>(Alloc(n));
     ASSERT_NE(dirty, nullptr);
     std::memset(dirty, 0xFF, n);
-    // Keep the heap alive, so the next request lands on the same bytes.
-    void* keeper = Alloc(1);
+    // A neighbour keeps the heap alive, so the next request lands on the
+    // same bytes, and guards them: clearing must stop at the request's end.
+    auto* keeper = static_cast<uint8_t*>(Alloc(2));
+    keeper[0] = keeper[1] = 0xA5;
     Free(dirty);
     auto* clean = static_cast<uint8_t*>(Alloc(n));
     ASSERT_EQ(clean, dirty) << n;
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(clean[i], 0) << "size " << n << " byte " << i;
+    EXPECT_EQ(keeper[0], 0xA5) << n;
+    EXPECT_EQ(keeper[1], 0xA5) << n;
     Free(clean);
     Free(keeper);
   }
@@ -368,25 +372,41 @@ TEST_F(MemoryTest, AvailableMemoryCountsFreeDosMemoryAndFreeHeapBytes) {
 TEST_F(MemoryTest, InitMemoryAgainGivesBackEverythingTheShellTookBehindItsProgram) {
   std::vector<void*> records;
   for (int i = 0; i < 200; ++i) records.push_back(Alloc(120));  // several small heaps
-  records.push_back(Alloc(5000));
-  const uint16_t own = AllocParagraphs(10);
   ASSERT_NE(NextSmallHeap(FirstSmallHeap()), 0);
+  void* gap = Alloc(5000);
+  (void)Alloc(3000);
+  const uint16_t own = AllocParagraphs(10);
+  // A block of another program, between blocks of the shell, stays.
+  const uint16_t foreign = AllocParagraphs(10);
+  constexpr uint16_t kOtherPsp = 0x0123;
+  memory().WriteWord(static_cast<uint16_t>(foreign - 1), 1, kOtherPsp);
+  (void)AllocParagraphs(20);
+  Free(gap);  // a free block in the middle of the shell's blocks
+  const uint16_t environment = Word(shell_.psp(), 0x2C);
 
   InitMemory();
-  // Behind the program block: the screen heap, one small heap, then free memory.
   const uint16_t program_mcb = static_cast<uint16_t>(shell_.psp() - 1);
   uint16_t mcb = static_cast<uint16_t>(program_mcb + 1 + Word(program_mcb, 3));
   std::vector<std::pair<uint16_t, uint16_t>> behind;  // (owner, paragraphs)
+  uint16_t foreign_found = 0;
   for (;;) {
     behind.emplace_back(Word(mcb, 1), Word(mcb, 3));
+    if (Word(mcb, 1) == kOtherPsp) foreign_found = static_cast<uint16_t>(mcb + 1);
     if (memory().ReadByte(mcb, 0) == 'Z') break;
     mcb = static_cast<uint16_t>(mcb + 1 + Word(mcb, 3));
   }
-  ASSERT_EQ(behind.size(), 3u);
+  // The new screen heap and small heap, free memory, the other program's
+  // block, free memory to the end.
+  ASSERT_EQ(behind.size(), 5u);
   EXPECT_EQ(behind[0], (std::pair<uint16_t, uint16_t>{shell_.psp(), 800}));
   EXPECT_EQ(behind[1], (std::pair<uint16_t, uint16_t>{shell_.psp(), 513}));
   EXPECT_EQ(behind[2].first, 0);
+  EXPECT_EQ(behind[3], (std::pair<uint16_t, uint16_t>{kOtherPsp, 10}));
+  EXPECT_EQ(behind[4].first, 0);
+  EXPECT_EQ(foreign_found, foreign);
   EXPECT_EQ(NextSmallHeap(FirstSmallHeap()), 0);
+  // The shell's environment, in front of its program block, is untouched.
+  EXPECT_EQ(BlockOwner(environment), shell_.psp());
   (void)own;
 }
 
