@@ -6,6 +6,7 @@
 #endif
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -156,7 +157,9 @@ void TerminalConsole::ReadTerminalSize() {
 
 void TerminalConsole::StartCurses() {
   if (screen_ == nullptr) {
+    // Code page 437 goes out as UTF-8, also from a host whose locale is plain C.
     if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     curses_fd_ = memfd_create("korvane-terminal", MFD_CLOEXEC);
     int out_fd = curses_fd_ >= 0 ? dup(curses_fd_) : -1;
     FILE* out = out_fd >= 0 ? fdopen(out_fd, "w") : nullptr;
