@@ -1,4 +1,5 @@
 #include "platform/machine.h"
+#include "tests/support/host_program.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 namespace platform {
@@ -98,6 +100,29 @@ TEST(MachineOptions, KnowsTheHostDirectoriesAndEnvironment) {
   EXPECT_NE(
       std::find(options.environment.begin(), options.environment.end(), "KORVANE_TEST_MARKER=here"),
       options.environment.end());
+}
+
+TEST(RunDosProgram, AProgramStartedByHandGetsItsArgumentsAndItsPath) {
+  char probe[PATH_MAX];
+  ASSERT_NE(realpath(KORVANE_HANDOFF_PROBE, probe), nullptr);
+  std::string directory(probe, std::strrchr(probe, '/'));
+  // The probe's directory is the root of C:, so that its DOS names are known.
+  korvane::testing::HostRun run;
+  run.program = probe;
+  run.arguments = {"WORK", "-t"};
+  run.environment = {{"KORVANE_FRONTEND", "headless"},
+                     {"KORVANE_DRIVES", "C=" + directory},
+                     {"PATH", directory + ":/nowhere"}};
+  korvane::testing::HostRunResult result = korvane::testing::RunHostProgram(run);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.output.find("tail=[ WORK -t]\n"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("path=C:\\\n"), std::string::npos) << result.output;
+  size_t program = result.output.find("count=1\nprogram=C:\\");
+  ASSERT_NE(program, std::string::npos) << result.output;
+  std::string name =
+      result.output.substr(program + 19, result.output.find('\n', program + 19) - program - 19);
+  EXPECT_TRUE(name.ends_with(".EXE") && name.find('\\') == std::string::npos) << name;
+  EXPECT_NE(result.output.find("interpreter=1\n"), std::string::npos) << result.output;
 }
 
 }  // namespace
