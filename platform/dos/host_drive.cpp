@@ -155,6 +155,46 @@ class HostFile : public OpenFile {
   int fd_;
 };
 
+// Copies a regular file to a new `to` with its permission bits and
+// modification time; on failure nothing is left at `to`.
+uint16_t CopyFile(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return DosErrorFromErrno(errno);
+  struct stat st {};
+  fstat(in, &st);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    int error = errno;
+    close(in);
+    return DosErrorFromErrno(error);
+  }
+  char buffer[65536];
+  int error = 0;
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && error == 0;) {
+      ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno != EINTR) error = errno;
+      if (w > 0) done += w;
+    }
+    if (error != 0) break;
+  }
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  futimens(out, times);
+  if (close(out) != 0 && error == 0) error = errno;
+  close(in);
+  if (error != 0) {
+    unlink(to.c_str());
+    return DosErrorFromErrno(error);
+  }
+  return kErrorNone;
+}
+
 }  // namespace
 
 // The names of one host directory with their host names beside them.
@@ -401,10 +441,21 @@ DosStatus HostDrive::Rename(const DosPath& from, const DosPath& to) {
   std::string host_name =
       from.back() == to.back() ? source.value.host_name : target.value.host_name;
   std::string destination = Join(target.value.parent, host_name);
-  if (renameat2(AT_FDCWD, source.value.host_path().c_str(), AT_FDCWD, destination.c_str(),
-                RENAME_NOREPLACE) != 0) {
-    return {DosErrorFromErrno(errno)};
+  std::string origin = source.value.host_path();
+  int moved = renameat2(AT_FDCWD, origin.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && errno == EINVAL) {
+    // A file system without the no-replace flag; the listing said the
+    // target is free.
+    moved = rename(origin.c_str(), destination.c_str());
   }
+  if (moved != 0 && errno == EXDEV && !directory) {
+    // One drive spanning two host file systems: DOS moves the entry, so the
+    // file is carried over whole, its date with it.
+    uint16_t copied = CopyFile(origin, destination);
+    if (copied != kErrorNone) return {copied};
+    moved = unlink(origin.c_str());
+  }
+  if (moved != 0) return {DosErrorFromErrno(errno)};
   Forget(source.value.parent);
   Forget(target.value.parent);
   Forget(source.value.host_path());

@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,6 +389,35 @@ TEST_F(DosTest, FilesByNameAndTheirErrors) {
   EXPECT_EQ(dos.RemoveDirectory("\\NEWDIR").error, kErrorRemoveCurrentDirectory);
   ASSERT_TRUE(dos.ChangeDirectory("\\").ok());
   EXPECT_TRUE(dos.RemoveDirectory("NEWDIR").ok());
+}
+
+TEST_F(DosTest, MovesAcrossHostFileSystemsOfOneDrive) {
+  char other_template[] = "/dev/shm/dosfiles-XXXXXX";
+  if (mkdtemp(other_template) == nullptr) GTEST_SKIP() << "no /dev/shm";
+  std::string other = other_template;
+  struct stat here {
+  }, there{};
+  stat(scratch_.path().c_str(), &here);
+  stat(other.c_str(), &there);
+  if (here.st_dev == there.st_dev) {
+    rmdir(other.c_str());
+    GTEST_SKIP() << "one file system";
+  }
+  symlink(other.c_str(), scratch_.PathOf("other").c_str());
+  scratch_.WriteFile("Report.txt", "contents");
+  struct timespec old_times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  utimensat(AT_FDCWD, scratch_.PathOf("Report.txt").c_str(), old_times, 0);
+  {
+    TestMachine machine(Options());
+    EXPECT_TRUE(machine.dos().Rename("REPORT.TXT", "OTHER\\REPORT.TXT").ok());
+  }
+  struct stat moved {};
+  EXPECT_EQ(stat((other + "/Report.txt").c_str(), &moved), 0);
+  EXPECT_EQ(moved.st_mtim.tv_sec, 1'000'000'000);
+  EXPECT_EQ(moved.st_size, 8);
+  EXPECT_FALSE(scratch_.Exists("Report.txt"));
+  unlink((other + "/Report.txt").c_str());
+  rmdir(other.c_str());
 }
 
 TEST(HostErrorsTest, ErrnoMapsToDosCodes) {
