@@ -70,6 +70,12 @@ TEST(VideoAdapter, DetectionFindsEveryAdapterAndSetsUpTheScreenForIt) {
     EXPECT_EQ(shell.TextRow(0).substr(0, 7), "Korvane");
     EXPECT_EQ(shell.memory().ReadWord(video.segment, video.base), 0x3100 | 'K');
 
+    // Snow avoidance waits on the CRT status port, whose frames pace the
+    // clock; without it no cell access touches the port.
+    const uint64_t before = shell.machine().clock().milliseconds;
+    for (int i = 0; i < 4; ++i) FillScreen(' ');
+    EXPECT_EQ(shell.machine().clock().milliseconds > before, c.snow == 1);
+
     // Resetting the palette needs no memory afterwards.
     const uint16_t free_bytes = HeapWord(ScreenHeap(), heap_header::kFreeBytes);
     ResetPalette(c.code);
