@@ -95,7 +95,7 @@ Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>
       (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000;
 
   InitialiseMemory();
-  UpdateTicks();
+  UpdateTickCount();
 }
 
 Bios::~Bios() = default;
@@ -142,7 +142,7 @@ void Bios::SetEndOfInputHandler(EndOfInputHandler handler) {
 }
 
 // Brings the tick count at 0040:006C up to the clock.
-void Bios::UpdateTicks() {
+void Bios::UpdateTickCount() {
   uint64_t ms =
       state_->start_of_day_ms + (machine_.clock().MonotonicMilliseconds() - state_->start_ms);
   uint64_t ticks = (ms * 1193182 / 65536 / 1000) % kTicksPerDay;
@@ -151,7 +151,7 @@ void Bios::UpdateTicks() {
 }
 
 void Bios::PumpInput(int timeout_ms) {
-  UpdateTicks();
+  UpdateTickCount();
   State& s = *state_;
   if (s.end_of_input) {
     if (!s.keys.empty()) return;
@@ -161,7 +161,7 @@ void Bios::PumpInput(int timeout_ms) {
   }
   Refresh();
   std::optional<InputEvent> event = machine_.console().Poll(timeout_ms);
-  UpdateTicks();
+  UpdateTickCount();
   if (!event) return;
   switch (event->kind) {
     case InputEvent::Kind::kKey:
@@ -209,7 +209,7 @@ void Bios::Refresh() {
 }
 
 void Bios::Video(Registers& r) {
-  UpdateTicks();
+  UpdateTickCount();
   State& s = *state_;
   PcMemory& memory = machine_.memory();
   switch (r.ah()) {
@@ -323,23 +323,23 @@ void Bios::Keyboard(Registers& r) {
     case 0x12:
       // Also the bracket around long operations (AL = 1 before, 0 after),
       // which needs nothing here.
-      UpdateTicks();
+      UpdateTickCount();
       r.set_al(s.shift_flags);
       if (r.ah() == 0x12) r.set_ah(0);
       break;
     default:
-      UpdateTicks();
+      UpdateTickCount();
       break;
   }
 }
 
 uint16_t Bios::Equipment() {
-  UpdateTicks();
+  UpdateTickCount();
   return machine_.memory().ReadWord(kDataSegment, kEquipment);
 }
 
 void Bios::Diskette(Registers& r) {
-  UpdateTicks();
+  UpdateTickCount();
   auto types = DisketteDriveTypes(machine_.options().drives);
   uint8_t count = static_cast<uint8_t>((types[0] != kNoDiskette) + (types[1] != kNoDiskette));
   switch (r.ah()) {
@@ -385,7 +385,7 @@ uint8_t Bios::ReadColorStatus() {
       clock.Sleep(static_cast<unsigned>(kFrameMs - (now - s.last_frame_ms)));
     }
     s.last_frame_ms = clock.MonotonicMilliseconds();
-    UpdateTicks();
+    UpdateTickCount();
     Refresh();
   }
   bool retrace = position < kRetraceReads;

@@ -41,6 +41,10 @@ class Bios {
   // Shows video memory on the front end now (only what changed is sent).
   void Refresh();
 
+  // Brings the tick count at 0040:006C up to the clock; DOS services call it
+  // so that a program reading the count directly sees time pass.
+  void UpdateTickCount();
+
   VideoAdapter adapter() const;
 
   // What a program does when the headless key script is used up while it
@@ -53,7 +57,6 @@ class Bios {
 
  private:
   void InitialiseMemory();
-  void UpdateTicks();
   // Takes at most one event from the console, waiting up to `timeout_ms`.
   void PumpInput(int timeout_ms);
   uint16_t ActiveSegment() const;
