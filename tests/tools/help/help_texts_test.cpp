@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/help/help_decompiler.h"
 #include "tools/help/help_source.h"
 #include "tools/help/help_writer.h"
 
@@ -58,6 +59,22 @@ TEST(HelpTextsTest, CompileIntoOneHelpFile) {
   std::vector<std::string> errors;
   EXPECT_TRUE(BuildHelpFile(ReadTexts(), file, errors));
   for (const std::string& error : errors) ADD_FAILURE() << error;
+}
+
+// Decompiling the help file and compiling the result again gives the same
+// file: the decompiler's sources are a faithful starting point for editors.
+TEST(HelpTextsTest, DecompileToSourcesThatCompileToTheSameFile) {
+  std::vector<uint8_t> file;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(BuildHelpFile(ReadTexts(), file, errors));
+  std::vector<HelpTopic> decoded;
+  std::string error;
+  ASSERT_TRUE(ReadHelpFileTopics(file, decoded, error)) << error;
+  std::vector<HelpTopic> reparsed;
+  ASSERT_TRUE(ParseHelpSource(FormatHelpSource(decoded), "decompiled", reparsed, errors));
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(BuildHelpFile(reparsed, again, errors));
+  EXPECT_EQ(again, file);
 }
 
 // Markers take no column; each pair opens and closes with the same marker,
