@@ -1,0 +1,93 @@
+#include "shell/help/help_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/core/dos_services.h"
+#include "shell/core/stream.h"
+#include "shell/core/working_state.h"
+#include "shell/ui/memory.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_machine.h"
+#include "tools/help/help_source.h"
+#include "tools/help/help_writer.h"
+
+namespace korvane {
+namespace {
+
+// The shell as the running program on a machine whose drive C: is a scratch
+// directory, with its memory manager set up.
+class HelpFileTest : public ::testing::Test {
+ protected:
+  HelpFileTest() : machine_(Options()) {
+    const uint16_t psp = machine_.StartProgram("C:\\KORVANE.OVL");
+    (void)machine_.dos().Resize(psp, 0x400);
+    ClearWorkingData();
+    InitMemory();
+  }
+  ~HelpFileTest() override {
+    if (TheHelpFile().stream != 0) (void)StreamClose(TheHelpFile().stream);
+  }
+
+  platform::MachineOptions Options() {
+    platform::MachineOptions options;
+    options.drives = "C=" + dir_.path();
+    options.host_directory = dir_.path();
+    options.program_directory = dir_.path();
+    return options;
+  }
+
+  void WriteHelpFile(const std::string& source) {
+    std::vector<HelpTopic> topics;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseHelpSource(source, "t.txt", topics, errors));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(BuildHelpFile(topics, file, errors));
+    dir_.WriteFile("KORVANE.HLP", std::string(file.begin(), file.end()));
+  }
+
+  std::vector<std::string> Load(const std::vector<uint16_t>& words, int max_lines) {
+    std::vector<char> buffer(static_cast<size_t>(max_lines) * 65);
+    const int count =
+        LoadHelpText(static_cast<int>(words.size()), words.data(), buffer.data(), max_lines);
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; ++k) lines.emplace_back(&buffer[static_cast<size_t>(k) * 65]);
+    return lines;
+  }
+
+  testing::ScratchDirectory dir_;
+  testing::TestMachine machine_;
+};
+
+TEST_F(HelpFileTest, OpensTheFileAndLoadsTopicsThroughTheServiceLayer) {
+  WriteHelpFile(
+      "@ 1\nThe main menu\n\nChoose an item.\n\n"
+      "@ F2 '3' 123\nCommand field\n"
+      "@ 58h 37 1\nXcopy\n");
+  ASSERT_TRUE(OpenHelpFile("C:\\"));
+  EXPECT_NE(TheHelpFile().stream, 0);
+  EXPECT_EQ(TheHelpFile().trees.lineCount, 4);  // three line ends in the longest topic
+  ASSERT_NE(TheHelpFile().lineBuffer, nullptr);
+
+  EXPECT_EQ(Load({1}, 5), (std::vector<std::string>{"The main menu", "", "Choose an item."}));
+  EXPECT_EQ(Load({0x58, 37, 1}, 5), (std::vector<std::string>{"Xcopy"}));
+  EXPECT_EQ(Load({0x3C00, '3', 123}, 5), (std::vector<std::string>{"Command field"}));
+  // A path without a topic, and an intermediate node without a text.
+  EXPECT_EQ(Load({0x3C00, '4'}, 5), (std::vector<std::string>{"No help available"}));
+  EXPECT_EQ(Load({0x58, 37}, 5), (std::vector<std::string>{"No help available"}));
+  EXPECT_EQ(LastDosError, 0);
+}
+
+TEST_F(HelpFileTest, AMissingOrDamagedFileDoesNotOpen) {
+  // The file-error report of a missing file needs the screen; only the
+  // damaged file is tried here, which closes without a report.
+  dir_.WriteFile("KORVANE.HLP", std::string("KORVANE HELP\0\1\0\0", 16));
+  EXPECT_FALSE(OpenHelpFile("C:"));
+  EXPECT_EQ(TheHelpFile().stream, 0);
+  EXPECT_EQ(LastDosError, 0);
+}
+
+}  // namespace
+}  // namespace korvane
