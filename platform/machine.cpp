@@ -56,11 +56,13 @@ std::string ProgramDirectory() {
   return slash == 0 ? "/" : text.substr(0, slash);
 }
 
+// Where the host started this process.
 std::string HostWorkingDirectory() {
   char path[4096];
   return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string("/");
 }
 
+// A host variable's value; an empty one counts as unset.
 const char* NonEmptyVariable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
@@ -73,6 +75,7 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 
 volatile sig_atomic_t in_fatal_signal = 0;
 
+// Hands the terminal back, then lets the signal do what it does by default.
 void OnFatalSignal(int signal_number) {
   if (in_fatal_signal == 0) {
     in_fatal_signal = 1;
@@ -82,6 +85,7 @@ void OnFatalSignal(int signal_number) {
   raise(signal_number);
 }
 
+// Sets how this process meets Ctrl-C and the signals that end it.
 void InstallSignalHandlers() {
   // Ctrl-C is a key for our programs, never a signal that ends them.
   signal(SIGINT, SIG_IGN);

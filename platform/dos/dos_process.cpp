@@ -29,6 +29,7 @@ constexpr uint8_t kHandoffMarker = 0xAA;
 // Less than this and the program would not even have its PSP and a stack.
 constexpr uint16_t kMinimumProgramParagraphs = psp::kParagraphs + 0x10;
 
+// The DOS answer for a host program that could not be started.
 uint16_t DosErrorOfStart(int error) {
   switch (error) {
     case ENOENT:
@@ -47,6 +48,7 @@ uint16_t DosErrorOfStart(int error) {
   }
 }
 
+// The path with its links resolved, so that two names of one shell compare equal.
 std::string CanonicalHostPath(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
@@ -62,6 +64,7 @@ std::vector<std::string> HostCommandEnvironment() {
   return environment;
 }
 
+// The host environment of this process, for our own programs.
 std::vector<std::string> ThisEnvironment() {
   std::vector<std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -70,6 +73,7 @@ std::vector<std::string> ThisEnvironment() {
   return environment;
 }
 
+// The open key script that the headless front end reads, or -1.
 int KeyScriptDescriptor() {
   const char* text = std::getenv("KORVANE_KEYS_FD");
   if (text == nullptr || *text == '\0') return -1;
@@ -102,10 +106,12 @@ std::vector<std::string> WordsOf(const std::string& text) {
 
 }  // namespace
 
+// The running program's PSP segment.
 uint16_t Dos::CurrentPsp() const {
   return state_->current_psp;
 }
 
+// Makes `psp` the running program.
 void Dos::SetCurrentPsp(uint16_t psp) {
   state_->current_psp = psp;
 }
@@ -160,6 +166,7 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
   return child;
 }
 
+// Gives this process a program's PSP and environment as if DOS had loaded it.
 DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail) {
   auto child = CreateChild(machine_, state_->current_psp, program, 0);
   if (!child.ok()) return child;
@@ -200,6 +207,7 @@ static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word
   return std::nullopt;
 }
 
+// Runs a program as a host process in the DOS way and waits for it to end.
 DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   PcMemory& memory = machine_.memory();
   const std::vector<std::string>& options_environment = machine_.options().environment;
@@ -290,6 +298,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   return DosStatus{};
 }
 
+// How the last child ended.
 uint16_t Dos::ReturnCode() {
   // DOS answers once: a second query gives 0.
   uint16_t code = state_->return_code;
@@ -297,6 +306,7 @@ uint16_t Dos::ReturnCode() {
   return code;
 }
 
+// Ends the program: its memory goes back to DOS and the process ends.
 void Dos::Terminate(uint8_t code) {
   (void)MemoryArena(machine_.memory()).FreeOwnedBy(state_->current_psp);
   EndProcess(code);

@@ -5,6 +5,7 @@
 
 namespace platform {
 
+// The MCB at `mcb_segment` as it stands.
 MemoryBlock MemoryArena::ReadBlock(uint16_t mcb_segment) {
   MemoryBlock block;
   block.mcb = mcb_segment;
@@ -14,6 +15,7 @@ MemoryBlock MemoryArena::ReadBlock(uint16_t mcb_segment) {
   return block;
 }
 
+// Stores type, owner and size of `block` in its MCB.
 void MemoryArena::WriteBlock(const MemoryBlock& block) {
   memory_.WriteByte(block.mcb, mcb::kType, block.last ? mcb::kLast : mcb::kMiddle);
   memory_.WriteWord(block.mcb, mcb::kOwner, block.owner);
@@ -50,6 +52,7 @@ DosResult<std::vector<MemoryBlock>> MemoryArena::Walk() {
   }
 }
 
+// The block whose memory starts at `segment`, or error 9 (7 for a broken chain).
 DosResult<MemoryBlock> MemoryArena::FindBlock(uint16_t segment) {
   auto walk = Walk();
   if (!walk.ok()) return DosResult<MemoryBlock>::Fail(walk.error);

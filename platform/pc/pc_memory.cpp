@@ -19,6 +19,7 @@ uint8_t* MapShared(int descriptor) {
 
 }  // namespace
 
+// Anonymous memory, seen by this process only.
 PcMemory PcMemory::CreatePrivate() {
   void* base = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return PcMemory(base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base), -1, false);
@@ -42,6 +43,7 @@ PcMemory PcMemory::CreateShared() {
   return PcMemory(base, descriptor, false);
 }
 
+// The session's memory, from the descriptor that the parent passed.
 PcMemory PcMemory::MapInherited(int descriptor) {
   struct stat info {};
   if (fstat(descriptor, &info) != 0 || info.st_size != static_cast<off_t>(kSize)) {

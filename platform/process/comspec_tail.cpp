@@ -6,10 +6,12 @@ namespace platform {
 
 namespace {
 
+// A separator between the words of a DOS command line.
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// The text in capitals, for comparing DOS extensions.
 std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

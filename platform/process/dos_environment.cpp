@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kMaxEnvironment = 32 * 1024;
 
+// The value of `name` among "NAME=value" strings.
 std::optional<std::string> HostValue(const std::vector<std::string>& environment,
                                      std::string_view name) {
   for (const std::string& entry : environment) {
@@ -19,6 +20,7 @@ std::optional<std::string> HostValue(const std::vector<std::string>& environment
   return std::nullopt;
 }
 
+// A host directory list (colons) as a DOS one (semicolons).
 std::string DosPathList(const std::string& host_list, const DosPathOfHost& dos_path_of) {
   std::string dos_list;
   size_t start = 0;
@@ -38,6 +40,7 @@ std::string DosPathList(const std::string& host_list, const DosPathOfHost& dos_p
   return dos_list;
 }
 
+// How the host shell is named in the DOS environment.
 std::string DosShellPath(const std::string& host_shell, const DosPathOfHost& dos_path_of) {
   if (host_shell.empty() || host_shell[0] != '/') return host_shell;
   std::string dos_path = dos_path_of(host_shell);

@@ -11,6 +11,7 @@ namespace platform {
 
 namespace {
 
+// The argv/envp form of a list of strings (they must outlive it).
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));

@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 
+// Stores a far pointer, offset first.
 void WriteFar(PcMemory& memory, uint16_t segment, int offset, FarPtr value) {
   memory.WriteWord(segment, static_cast<uint16_t>(offset), value.offset);
   memory.WriteWord(segment, static_cast<uint16_t>(offset + 2), value.segment);
