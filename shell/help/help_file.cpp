@@ -1,5 +1,6 @@
 #include "shell/help/help_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "shell/core/dos_services.h"
@@ -30,7 +31,16 @@ class HelpFileSource : public HelpSource {
   bool SeekTo(uint32_t offset) override {
     return StreamSeek(stream_, static_cast<int32_t>(offset), 0) == offset;
   }
-  void* NewNode(uint16_t size) override { return MemAlloc(size); }
+  // Blocks of the small heaps are only 4-byte aligned, and the nodes hold
+  // host pointers; the trees live as long as the shell, so the few bytes
+  // given up to align them are never missed.
+  void* NewNode(uint16_t size) override {
+    constexpr size_t kAlign = alignof(HelpCodeNode) > alignof(HelpIndexNode)
+                                  ? alignof(HelpCodeNode)
+                                  : alignof(HelpIndexNode);
+    const auto block = reinterpret_cast<uintptr_t>(MemAlloc(size + kAlign - 1));
+    return reinterpret_cast<void*>((block + kAlign - 1) & ~uintptr_t{kAlign - 1});
+  }
 
  private:
   uint16_t stream_;
