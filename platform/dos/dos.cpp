@@ -37,6 +37,27 @@ std::string PathText(const DosPath& path) {
   return text;
 }
 
+// The path with "." and ".." taken out and slashes single, as written
+// (symbolic links stay).
+std::string Normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.emplace_back(part);
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
 ExtendedError ExtendedErrorFor(uint16_t code) {
@@ -81,7 +102,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   }
   if (!options.program_directory.empty()) {
     std::string programs = Canonical(options.program_directory);
-    if (DriveHolding(programs) < 0) {
+    if (!LocateHost(options.program_directory)) {
       int highest = 1;
       for (int d = 0; d < 26; ++d) {
         if (drives[d]) highest = d;
@@ -97,24 +118,37 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   }
   if (m.memory().inherited() && kernel.booted()) return;
 
-  std::string start =
-      Canonical(options.host_directory.empty() ? HostCurrentDirectory() : options.host_directory);
-  int drive = DriveHolding(start);
-  std::optional<DosPath> path;
-  if (drive >= 0) path = drives[drive]->PathOfHost(start);
-  if (!path || PathText(*path).size() > KernelData::kDirectoryLength) {
-    path = DosPath();
-    drive = -1;
-    for (int d = 0; d < 26 && drive < 0; ++d) {
-      if (drives[d] && !drives[d]->removable()) drive = d;
-    }
-    for (int d = 0; d < 26 && drive < 0; ++d) {
-      if (drives[d]) drive = d;
-    }
-    if (drive < 0) drive = 2;
+  std::optional<std::pair<uint8_t, DosPath>> start =
+      LocateHost(options.host_directory.empty() ? HostCurrentDirectory() : options.host_directory);
+  int drive = -1;
+  DosPath path;
+  if (start && PathText(start->second).size() <= KernelData::kDirectoryLength) {
+    drive = start->first;
+    path = start->second;
   }
+  for (int d = 0; d < 26 && drive < 0; ++d) {
+    if (drives[d] && !drives[d]->removable()) drive = d;
+  }
+  for (int d = 0; d < 26 && drive < 0; ++d) {
+    if (drives[d]) drive = d;
+  }
+  if (drive < 0) drive = 2;
   kernel.Boot(static_cast<uint8_t>(drive));
-  kernel.set_directory(static_cast<uint8_t>(drive), PathText(*path));
+  kernel.set_directory(static_cast<uint8_t>(drive), PathText(path));
+}
+
+std::optional<std::pair<uint8_t, DosPath>> DosFiles::LocateHost(const std::string& host) {
+  std::vector<std::string> candidates;
+  if (!host.empty() && host[0] == '/') candidates.push_back(Normalised(host));
+  std::string canonical = Canonical(host);
+  if (candidates.empty() || canonical != candidates[0]) candidates.push_back(canonical);
+  for (const std::string& candidate : candidates) {
+    int drive = DriveHolding(candidate);
+    if (drive < 0) continue;
+    std::optional<DosPath> path = drives[drive]->PathOfHost(candidate);
+    if (path) return std::make_pair(static_cast<uint8_t>(drive), std::move(*path));
+  }
+  return std::nullopt;
 }
 
 int DosFiles::DriveHolding(const std::string& host) const {

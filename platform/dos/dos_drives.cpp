@@ -1,6 +1,3 @@
-#include <limits.h>
-#include <stdlib.h>
-
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
@@ -87,13 +84,10 @@ std::optional<std::string> Dos::HostPath(const char* dos_path) const {
 
 std::string Dos::DosPathOf(const std::string& host_path) const {
   DosFiles& files = *state_->files;
-  char buffer[PATH_MAX];
-  std::string host =
-      realpath(host_path.c_str(), buffer) != nullptr ? std::string(buffer) : host_path;
-  int best = files.DriveHolding(host);
-  if (best < 0) return {};
-  std::optional<DosPath> path = files.drives[best]->PathOfHost(host);
-  if (!path) return {};
+  std::optional<std::pair<uint8_t, DosPath>> located = files.LocateHost(host_path);
+  if (!located) return {};
+  uint8_t best = located->first;
+  const DosPath* path = &located->second;
   std::string text = std::string(1, static_cast<char>('A' + best)) + ":\\";
   for (size_t i = 0; i < path->size(); ++i) {
     if (i > 0) text += '\\';

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -43,6 +45,9 @@ class DosFiles {
   DosResult<Resolved> Resolve(std::string_view text);
   // The drive whose host directory holds the host path most closely, or -1.
   int DriveHolding(const std::string& host) const;
+  // The drive and path of a host path, taken as written and then with its
+  // links resolved; empty when no drive holds it or a name has no DOS name.
+  std::optional<std::pair<uint8_t, DosPath>> LocateHost(const std::string& host);
   // The current directory of `drive` as a path.
   DosPath CurrentPath(uint8_t drive);
 

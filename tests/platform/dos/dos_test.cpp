@@ -66,6 +66,20 @@ TEST_F(DosTest, PathsNeverLeaveTheDrive) {
   EXPECT_EQ(dos.DosPathOf("/"), root == "/" ? "C:\\" : "");
 }
 
+TEST_F(DosTest, HostPathsThroughLinksKeepTheirDosPaths) {
+  scratch_.WriteFile("outside/x", "");
+  chmod(scratch_.PathOf("outside/x").c_str(), 0755);
+  scratch_.MakeDirectory("c");
+  symlink(scratch_.PathOf("outside").c_str(), scratch_.PathOf("c/bin").c_str());
+  MachineOptions options = Options();
+  options.drives = "C=" + scratch_.PathOf("c");
+  options.host_directory = scratch_.PathOf("c/bin");
+  TestMachine machine(options);
+  EXPECT_EQ(machine.dos().DosPathOf(scratch_.PathOf("c/bin/x")), "C:\\BIN\\X.EXE");
+  EXPECT_EQ(machine.dos().DosPathOf(scratch_.PathOf("outside/x")), "");
+  EXPECT_EQ(CurrentDirectory(machine.dos()), "BIN");
+}
+
 TEST_F(DosTest, CurrentDirectoryStartsAtTheHostDirectory) {
   scratch_.MakeDirectory("Work/Deep");
   MachineOptions options = Options();
