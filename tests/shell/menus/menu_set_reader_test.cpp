@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -150,6 +151,18 @@ TEST_F(MenuSetReaderTest, WhatTheShellWritesReadsBackAsTheSameTree) {
     FreeMenuSet(copy);
     FreeMenuSet(header);
   }
+}
+
+TEST_F(MenuSetReaderTest, AStringEndsAtANulInsideIt) {
+  MenuSetBytes set;
+  set.Header().Menu(false, true).Program(false, std::string_view("Ed\0itor", 7), "C:\\ED");
+  std::string path = WriteSet("TEST.SET", set.bytes());
+  MenuSetFile* header = NewMenuSetFile(path.c_str());
+  ASSERT_NE(LoadMenuSet(header, path.c_str(), 0, MenuSetKind::kMenuSet).header, nullptr);
+  EXPECT_EQ(testing::Describe(*header),
+            "menu - width 4 rows 1 count 1\n"
+            "  item 1 \"Ed\" type 1 kind 0 data \"C:\\ED\"\n");
+  FreeMenuSet(header);
 }
 
 // Three levels of submenus, with items before and after each, so that every
@@ -399,15 +412,24 @@ TEST_F(MenuSetReaderTest, MutatedFilesNeverCrashLeakOrLoadInconsistently) {
     MenuSetLoad load = LoadMenuSet(header, path.c_str(), target, kind);
     if (load.header) {
       testing::ExpectLoadedInvariants(*header);
-      if (load.item) {
-        EXPECT_EQ(ItemPosition(*header, load.item), target);
-      }
       uint16_t stream = DosCreate("C:\\COPY.SET");
       WriteMenuSet(stream, *header);
       ASSERT_TRUE(DosClose(stream));
+      // The found item's position, worked out from the tree, finds the same
+      // item in the shell's own copy. (It is the target itself unless a
+      // string held a NUL, which cuts it short in memory.)
+      uint32_t position = load.item ? ItemPosition(*header, load.item) : 0;
       MenuSetFile* copy = NewMenuSetFile("C:\\COPY.SET");
-      ASSERT_NE(LoadMenuSet(copy, "C:\\COPY.SET", 0, kind).header, nullptr);
+      MenuSetLoad reload = LoadMenuSet(copy, "C:\\COPY.SET", position, kind);
+      ASSERT_NE(reload.header, nullptr);
       EXPECT_EQ(testing::Describe(*copy), testing::Describe(*header));
+      if (load.item) {
+        std::vector<MenuItem*> items = testing::ItemsInFileOrder(*header);
+        std::vector<MenuItem*> copied = testing::ItemsInFileOrder(*copy);
+        size_t index = std::find(items.begin(), items.end(), load.item) - items.begin();
+        ASSERT_LT(index, copied.size());
+        EXPECT_EQ(reload.item, copied[index]);
+      }
       FreeMenuSet(copy);
     } else {
       EXPECT_EQ(header->rootMenu, nullptr);
