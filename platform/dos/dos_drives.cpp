@@ -31,7 +31,7 @@ uint8_t Dos::SelectDrive(uint8_t drive) {
 void Dos::ResetDisks() {}
 
 void Dos::Mount(uint8_t letter, std::unique_ptr<Drive> drive) {
-  state_->files->drives[letter] = std::move(drive);
+  if (letter < 26) state_->files->drives[letter] = std::move(drive);
 }
 
 DosResult<DiskFree> Dos::GetFreeSpace(uint8_t drive) {

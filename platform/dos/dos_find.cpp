@@ -65,6 +65,7 @@ FcbName Dots(int count) {
 DosStatus Search(DosFiles& files, uint8_t* area, uint32_t id, uint32_t next) {
   const DosFiles::SearchDirectory& directory = files.searches[id - 1];
   uint8_t drive = directory.drive;
+  if (!files.drives[drive]) return {files.Fail(kErrorNoMoreFiles)};
   auto listing = files.OnDrive(drive, false, [&] { return files.SearchListing(id, false); });
   if (!listing.ok()) return {listing.error};
   FcbName pattern;
