@@ -79,7 +79,7 @@ volatile sig_atomic_t in_fatal_signal = 0;
 void OnFatalSignal(int signal_number) {
   if (in_fatal_signal == 0) {
     in_fatal_signal = 1;
-    if (the_machine != nullptr) the_machine->console().Release();
+    RestoreTerminal();
   }
   signal(signal_number, SIG_DFL);
   raise(signal_number);
