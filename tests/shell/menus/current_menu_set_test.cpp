@@ -61,6 +61,28 @@ TEST_F(SaveCurrentMenuSetTest, WritesTheChangedSetUnderItsNameAndLeavesNoTempora
   FreeMenuSet(saved);
 }
 
+TEST_F(SaveCurrentMenuSetTest, KeepsTheHostNameOfTheSetFile) {
+  (void)WriteSet("menus/home.set", original_);
+  FreeMenuSet(CurrentMenuSet);
+  CurrentMenuSet = NewMenuSetFile("C:\\MENUS\\HOME.SET");
+  ASSERT_NE(LoadMenuSet(CurrentMenuSet, "C:\\MENUS\\HOME.SET", 0, MenuSetKind::kMenuSet).header,
+            nullptr);
+  AddItem();
+  ASSERT_TRUE(SaveCurrentMenuSet());
+  EXPECT_FALSE(dir_.Exists("menus/HOME.SET"));
+  EXPECT_GT(ReadSet("menus/home.set").size(), original_.size());
+}
+
+TEST_F(SaveCurrentMenuSetTest, ASetFileThatWentMissingIsWrittenAfresh) {
+  ASSERT_TRUE(DosDelete("C:\\MENUS\\WORK.SET"));
+  AddItem();
+  ASSERT_TRUE(SaveCurrentMenuSet());
+  MenuSetFile* saved = NewMenuSetFile("C:\\MENUS\\WORK.SET");
+  ASSERT_NE(LoadMenuSet(saved, "C:\\MENUS\\WORK.SET", 0, MenuSetKind::kMenuSet).header, nullptr);
+  EXPECT_EQ(testing::Describe(*saved), testing::Describe(*CurrentMenuSet));
+  FreeMenuSet(saved);
+}
+
 // A read-only set on drive D: in memory (a host file is never read-only to
 // the superuser that the tests may run as).
 TEST_F(SaveCurrentMenuSetTest, AReadOnlySetIsLeftAsItWasWithTheTwoLineMessage) {
