@@ -179,6 +179,42 @@ TEST_F(MemoryFindTest, ACopiedAreaGoesOnAndNestedSearchesKeepTheirPlace) {
   EXPECT_EQ(dos().FindNext().error, kErrorNoMoreFiles);
 }
 
+// Searches `directory` and every directory below it as a drive search
+// does, each level in its own area; returns the files found.
+int SearchTree(Dos& dos, const std::string& directory) {
+  uint8_t area[find_area::kSize] = {};
+  int files = 0;
+  dos.SetTransferArea(area);
+  for (DosStatus s = dos.FindFirst((directory + "\\*.*").c_str(), 0x10); s.ok();
+       dos.SetTransferArea(area), s = dos.FindNext()) {
+    std::string name = reinterpret_cast<const char*>(area + find_area::kName);
+    if (area[find_area::kAttribute] & kAttributeDirectory) {
+      if (name[0] != '.') files += SearchTree(dos, directory + "\\" + name);
+    } else {
+      ++files;
+    }
+  }
+  return files;
+}
+
+TEST(FindTest, AWholeDriveSearchKeepsEveryLevelsPlace) {
+  // Far more directories below each top directory than searches keep
+  // listings for: every level goes on where it was after the levels below.
+  MachineOptions options;
+  options.drives = "";
+  TestMachine machine(options);
+  auto drive = std::make_unique<MemoryDrive>();
+  for (int top = 0; top < 3; ++top) {
+    for (int i = 0; i < 150; ++i) {
+      drive->AddFile("TOP" + std::to_string(top) + "\\S" + std::to_string(i) + "\\F.TXT", "");
+    }
+    drive->AddFile("TOP" + std::to_string(top) + "\\LAST.TXT", "");
+  }
+  drive->AddFile("ROOT.TXT", "");
+  machine.dos().Mount(2, std::move(drive));
+  EXPECT_EQ(SearchTree(machine.dos(), "C:"), 3 * 151 + 1);
+}
+
 // Drive C: on a host directory.
 class HostFindTest : public ::testing::Test {
  protected:
