@@ -93,6 +93,10 @@ void DrawLine(DialogLine& line) {
 
 void* DrawDialog(Dialog& dialog, const char* title) {
   LayOut(dialog, title);
+  return DrawDialogInPlace(dialog, title);
+}
+
+void* DrawDialogInPlace(Dialog& dialog, const char* title) {
   const int frameTop = dialog.top - (HasTitle(title) ? 3 : 1);
   void* saved = SaveArea(dialog.left - 1, frameTop, dialog.right, dialog.bottom + 1);
   if (HasTitle(title)) DrawTitleBox(dialog, title);

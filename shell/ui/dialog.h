@@ -59,6 +59,9 @@ extern const char kInformationTitle[];  // "Information"
 // saved area (to be given back to RestoreArea). `title` may be null or empty
 // for a box without a title box.
 [[nodiscard]] void* DrawDialog(Dialog& dialog, const char* title);
+// As DrawDialog, for a dialog with a fixed place: the body rectangle already
+// in left, top, right and bottom is kept (the help window's).
+[[nodiscard]] void* DrawDialogInPlace(Dialog& dialog, const char* title);
 
 // Shows a message with the prompt lines of `flags` and waits until one of
 // the keys they allow: Esc (1Bh), Enter (0Dh) or F10 (4400h), returned.

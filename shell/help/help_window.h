@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvane {
+
+// Whether F1 closes the help window (menus and fields) or is ignored
+// ("Customer information", whose pages only Esc closes).
+enum class HelpF1 { kCloses, kIgnored };
+
+// Looks the words up in the help file and shows the topic found (or "No
+// help available") in the help window under `title`, a page of 14 lines at
+// a time; returns when the user closes the window.
+void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1);
+
+}  // namespace korvane

@@ -1,0 +1,24 @@
+#include "shell/help/marked_text.h"
+
+#include "shell/ui/screen.h"
+
+namespace korvane {
+
+int WriteMarkedText(const char* text, int baseRole) {
+  SetAttr(baseRole);
+  const bool marked = baseRole == kHelpTextRole;
+  bool emphasis = false;
+  int shown = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (marked && (*c == '^' || *c == '~')) {
+      SetAttr(emphasis ? kHelpTextRole : (*c == '^' ? kHelpCaretRole : kHelpTildeRole));
+      emphasis = !emphasis;
+      continue;
+    }
+    PutChar(*c);
+    ++shown;
+  }
+  return shown;
+}
+
+}  // namespace korvane
