@@ -169,6 +169,7 @@ DosStatus Dos::FindFirst(const char* pattern, uint8_t attributes) {
       files.OnDrive(at.value.drive, false, [&] { return files.SearchListing(id, true); });
   if (!listing.ok()) return {listing.error};
   uint8_t* area = GetTransferArea();
+  std::memset(area, 0, kCheck + 1);  // a failed search leaves nothing to go on with
   std::memcpy(area + kPattern, fcb.data(), fcb.size());
   area[kMask] = attributes;
   DosStatus found = Search(files, area, id, 0);

@@ -177,6 +177,11 @@ TEST_F(MemoryFindTest, ACopiedAreaGoesOnAndNestedSearchesKeepTheirPlace) {
   uint8_t blank[find_area::kSize] = {};
   dos().SetTransferArea(blank);
   EXPECT_EQ(dos().FindNext().error, kErrorNoMoreFiles);
+
+  // A find first that finds nothing leaves an area that goes on nowhere.
+  dos().SetTransferArea(first);
+  EXPECT_EQ(dos().FindFirst("C:\\*.XYZ", 0).error, kErrorNoMoreFiles);
+  EXPECT_EQ(dos().FindNext().error, kErrorNoMoreFiles);
 }
 
 // Searches `directory` and every directory below it as a drive search
