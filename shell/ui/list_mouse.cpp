@@ -31,19 +31,17 @@ bool OnItemRows(const ListBoxView& view, int column, int row) {
 }
 
 // While a button is held, lets the highlight follow the pointer over the
-// item rows; returns the cell where the click ended (`start`, where it went
-// down, when the button is already up).
-MouseCell FollowWhileHeld(ListMouseTarget& list, MouseCell start) {
-  MouseCell cell = start;
+// item rows; returns the cell where the buttons went up.
+MouseCell FollowWhileHeld(ListMouseTarget& list) {
   while (MouseHeld() != 0) {
-    cell = MousePosition();
+    const MouseCell cell = MousePosition();
     const ListBoxView view = list.View();
     const int row = cell.row + 1;
     if (OnItemRows(view, cell.column + 1, row) && row != view.highlightRow && list.IsItemRow(row)) {
       list.MoveHighlight(row);
     }
   }
-  return cell;
+  return MousePosition();
 }
 
 // The key that a left click released at `cell` means.
@@ -97,7 +95,7 @@ KeyCode ListMouseInput(ListMouseTarget& list) {
       WaitForRelease();
       return Answer(key::kEsc);
     }
-    return Answer(ClickKey(list, FollowWhileHeld(list, TheMouse().clickCell)));
+    return Answer(ClickKey(list, FollowWhileHeld(list)));
   }
 }
 

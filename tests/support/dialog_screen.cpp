@@ -49,24 +49,70 @@ void DialogScreen::TakeSnapshot() {
   if (self.snapshots_.empty() || self.snapshots_.back() != now) self.snapshots_.push_back(now);
   if (!self.console().events.empty()) {
     self.idle_waits_ = 0;
+    return;
+  }
+  if (!self.pending_.empty()) {
+    for (const platform::InputEvent& event : self.pending_.front()) {
+      self.console().events.push_back(event);
+    }
+    self.pending_.pop_front();
+    self.idle_waits_ = 0;
   } else if (++self.idle_waits_ > kStuckWaits) {
     self.idle_waits_ = 0;
-    throw std::runtime_error("the shell waits for input that the test did not queue");
+    throw std::runtime_error("the shell waits for input that the test did not give");
   }
 }
 
+namespace {
+
+platform::InputEvent KeyEvent(KeyCode key) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kKey;
+  event.key = key;
+  return event;
+}
+
+platform::InputEvent MouseEvent(int column, int row, uint8_t buttons, uint8_t shift_flags) {
+  platform::InputEvent event;
+  event.kind = platform::InputEvent::Kind::kMouse;
+  event.column = static_cast<uint8_t>(column);
+  event.row = static_cast<uint8_t>(row);
+  event.buttons = buttons;
+  event.shift_flags = shift_flags;
+  return event;
+}
+
+}  // namespace
+
 void DialogScreen::Keys(std::initializer_list<KeyCode> keys) {
-  for (KeyCode key : keys) console().QueueKey(key);
+  for (KeyCode key : keys) pending_.push_back({KeyEvent(key)});
 }
 
 void DialogScreen::Type(const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) console().QueueKey(static_cast<uint8_t>(*p));
+  for (const char* p = text; *p != '\0'; ++p)
+    pending_.push_back({KeyEvent(static_cast<uint8_t>(*p))});
 }
 
 void DialogScreen::Click(int column, int row, uint8_t buttons, uint8_t shift_flags) {
-  console().QueueMouse(static_cast<uint8_t>(column), static_cast<uint8_t>(row), buttons,
-                       shift_flags);
-  console().QueueMouse(static_cast<uint8_t>(column), static_cast<uint8_t>(row), 0, shift_flags);
+  pending_.push_back(
+      {MouseEvent(column, row, buttons, shift_flags), MouseEvent(column, row, 0, shift_flags)});
+}
+
+void DialogScreen::Drag(std::initializer_list<MouseStep> cells) {
+  std::vector<platform::InputEvent> events;
+  // Each cell is reported several times, as a pointer resting there would
+  // be while the shell looks at it again and again.
+  constexpr int kLooksPerCell = 4;
+  for (const MouseStep& cell : cells) {
+    for (int i = 0; i < kLooksPerCell; ++i)
+      events.push_back(MouseEvent(cell.column, cell.row, 1, 0));
+  }
+  events.push_back(MouseEvent(events.back().column, events.back().row, 0, 0));
+  pending_.push_back(events);
+}
+
+bool DialogScreen::AllInputTaken() {
+  return pending_.empty() && console().events.empty();
 }
 
 ScreenCells DialogScreen::Now() {

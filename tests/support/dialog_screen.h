@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,12 +16,22 @@ namespace korvane::testing {
 // The 4,000 bytes of an 80 x 25 text screen.
 using ScreenCells = std::array<uint8_t, 4000>;
 
+// A 0-based cell that the pointer passes.
+struct MouseStep {
+  int column;
+  int row;
+};
+
 // A test machine on which the shell is the running program with its screen
 // set up (colour scheme 1, a blank screen in attribute 07), its working state
-// reset and, when asked for, the mouse found. While the shell waits for
-// input it takes a snapshot of the screen, so that a test sees what a dialog
-// showed after the dialog has gone; a wait that has nothing left to read
-// fails the test instead of hanging it.
+// reset and, when asked for, the mouse found.
+//
+// Input given through Keys, Type, Click and Drag reaches the console as a
+// user's would: one key, click or drag at a time, each only when the shell
+// waits for input again with everything before it read (so that two clicks
+// are never taken for one). At each wait the screen is kept, so that a test
+// sees what a dialog showed after it has gone; a wait with nothing left to
+// give fails the test instead of hanging it.
 class DialogScreen {
  public:
   explicit DialogScreen(platform::MachineOptions options = {});
@@ -31,11 +42,16 @@ class DialogScreen {
   TestMachine& machine() { return machine_; }
   FakeConsole& console() { return machine_.console(); }
 
-  // Queues keys (KeyCodes, as the BIOS delivers them) and typed text.
+  // Keys (KeyCodes, as the BIOS delivers them) and typed text.
   void Keys(std::initializer_list<KeyCode> keys);
   void Type(const char* text);
-  // Queues a click at the 0-based cell: press with `buttons`, then release.
+  // A click at a 0-based cell: press with `buttons`, then release.
   void Click(int column, int row, uint8_t buttons = 1, uint8_t shift_flags = 0);
+  // A drag with the left button: pressed at the first cell, held over the
+  // others for a while each, released at the last.
+  void Drag(std::initializer_list<MouseStep> cells);
+  // True when every input given has been handed to the console and read.
+  bool AllInputTaken();
 
   // Video memory now.
   ScreenCells Now();
@@ -58,6 +74,7 @@ class DialogScreen {
   static void TakeSnapshot();
 
   TestMachine machine_;
+  std::deque<std::vector<platform::InputEvent>> pending_;
   std::vector<ScreenCells> snapshots_;
   int idle_waits_ = 0;
 };

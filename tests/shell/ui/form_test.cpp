@@ -103,7 +103,7 @@ TEST(FormTest, AFormWithoutFieldsEndsWithAnyKey) {
   Dialog dialog{.firstLine = &line};
   screen.Keys({'q'});
   EXPECT_EQ(Form(dialog, "Information"), key::kNone);
-  EXPECT_TRUE(screen.console().events.empty());
+  EXPECT_TRUE(screen.AllInputTaken());
 }
 
 // The function-key bar is redrawn before the form and after it.
@@ -138,7 +138,7 @@ TEST(FormTest, Clicks) {
     screen.Click(dialog.right - 2, dialog.bottom - 1);  // inside the body: Enter
     EXPECT_EQ(Form(form.dialog(), "Edit"), key::kEnter);
     EXPECT_STREQ(form.value(1), "twX");
-    EXPECT_TRUE(screen.console().events.empty());
+    EXPECT_TRUE(screen.AllInputTaken());
   }
   {
     DialogScreen screen(options);

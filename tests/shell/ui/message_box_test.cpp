@@ -200,7 +200,7 @@ TEST(MessageBoxTest, OnlyTheAllowedKeysCloseTheBox) {
     Message message({"Go on?"});
     for (KeyCode k : c.keys) screen.Keys({k});
     EXPECT_EQ(MessageBox(c.flags, message.dialog, "Caution"), c.result);
-    EXPECT_TRUE(screen.console().events.empty());
+    EXPECT_TRUE(screen.AllInputTaken());
   }
 }
 
@@ -211,7 +211,7 @@ TEST(MessageBoxTest, ErrorBoxClosesOnlyWithEscAndClearsThePendingError) {
   screen.Keys({key::kEnter, key::kF10, key::kEsc});
   ErrorBox(message.dialog);
   EXPECT_EQ(LastDosError, 0);
-  EXPECT_TRUE(screen.console().events.empty());
+  EXPECT_TRUE(screen.AllInputTaken());
   EXPECT_NE(DialogScreen::Text(screen.Last(), message.dialog.top - 3).find("Error"),
             std::string::npos);
 }
@@ -253,7 +253,7 @@ TEST(MessageBoxTest, ClicksOnPromptLinesAndTheRightButton) {
       screen.Click(column < 0 ? 0 : column, row, click.buttons);
     }
     EXPECT_EQ(MessageBox(kAllowEsc | kAllowEnter | kAllowF10, message.dialog, "Caution"), c.result);
-    EXPECT_TRUE(screen.console().events.empty());
+    EXPECT_TRUE(screen.AllInputTaken());
   }
 }
 
