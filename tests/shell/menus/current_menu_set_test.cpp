@@ -99,8 +99,9 @@ TEST_F(SaveCurrentMenuSetTest, AReadOnlySetIsLeftAsItWasWithTheTwoLineMessage) {
   AddItem();
   QueueEsc();
   EXPECT_FALSE(SaveCurrentMenuSet());
-  EXPECT_TRUE(ScreenShows("The current menu set file can't be modified"));
-  EXPECT_TRUE(ScreenShows("because it is read-only."));
+  int first = RowOf("The current menu set file can't be modified");
+  EXPECT_GE(first, 0);
+  EXPECT_EQ(RowOf("because it is read-only."), first + 1);
   EXPECT_EQ(memory_drive.Contents("MENUS\\WORK.SET"), contents);
   uint8_t area[platform::find_area::kSize];
   EXPECT_EQ(FindFirst("D:\\MENUS\\$$$.SET", 0, area), 1) << "no temporary file is left";

@@ -7,7 +7,7 @@
 #include "platform/frontend/screen_text.h"
 #include "shell/core/dos_services.h"
 #include "shell/core/working_state.h"
-#include "shell/ui/memory.h"
+#include "shell/ui/video_adapter.h"
 
 namespace korvane::testing {
 
@@ -92,7 +92,7 @@ MenuSetTest::MenuSetTest() : machine_(Options(dir_.path())), console_(&machine_.
   (void)machine_.dos().Resize(psp, kShellImageParagraphs);
   ClearWorkingData();
   InstallHandlers();
-  InitMemory();
+  (void)InitVideo();
 }
 
 MenuSetTest::~MenuSetTest() {
@@ -118,9 +118,15 @@ std::array<std::string, 25> MenuSetTest::Screen() const {
 }
 
 bool MenuSetTest::ScreenShows(const std::string& text) const {
+  return RowOf(text) >= 0;
+}
+
+int MenuSetTest::RowOf(const std::string& text) const {
   auto rows = Screen();
-  return std::any_of(rows.begin(), rows.end(),
-                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  for (int row = 0; row < 25; ++row) {
+    if (rows[row].find(text) != std::string::npos) return row;
+  }
+  return -1;
 }
 
 std::string Describe(const MenuSetFile& header) {

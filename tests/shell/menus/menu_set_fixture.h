@@ -14,8 +14,8 @@
 namespace korvane::testing {
 
 // A machine on which the shell is the running program, with drive C: a
-// scratch directory, the shell's handlers installed and its memory manager
-// set up, as the shell has them when it reads its menu set.
+// scratch directory, the shell's handlers installed and its screen, windows
+// and memory manager set up, as the shell has them when it reads its menu set.
 class MenuSetTest : public ::testing::Test {
  protected:
   MenuSetTest();
@@ -30,6 +30,8 @@ class MenuSetTest : public ::testing::Test {
   std::array<std::string, 25> Screen() const;
   // Whether any screen row holds `text`.
   bool ScreenShows(const std::string& text) const;
+  // The first screen row (0-based) that holds `text`, or -1.
+  int RowOf(const std::string& text) const;
 
   const uint8_t* console_shown() const { return console_->shown.data(); }
 

@@ -342,7 +342,11 @@ TEST_P(LoadFailureCases, ShowsTheMessageAndKeepsNothing) {
   MenuSetLoad load = LoadMenuSet(header, path.c_str(), 59, c.kind);
   EXPECT_EQ(load.header, nullptr);
   EXPECT_EQ(load.item, nullptr);
+  // An Error box that only Esc closes.
   EXPECT_TRUE(ScreenShows(c.message)) << testing::Describe(*header);
+  EXPECT_TRUE(ScreenShows("Error"));
+  EXPECT_TRUE(ScreenShows("Press Escape to cancel."));
+  EXPECT_FALSE(ScreenShows("Press Enter to proceed."));
   EXPECT_EQ(header->rootMenu, nullptr);
   EXPECT_EQ(header->signature, nullptr);
   EXPECT_EQ(LastDosError, 0);
