@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,9 @@ TEST(HelpPagerTest, MoreLineShowsWhereMoreTextIs) {
   for (const Case& c : cases) {
     const HelpPager pager{buffer.data(), c.lines, c.top};
     EXPECT_EQ(HelpMoreLine(pager), c.line) << c.lines << " lines from " << c.top;
-    if (!c.line.empty()) EXPECT_EQ(c.line.size(), 22u);
+    if (!c.line.empty()) {
+      EXPECT_EQ(c.line.size(), 22u);
+    }
   }
 }
 

@@ -143,6 +143,23 @@ TEST_F(HelpWindowTest, AMissingTopicSaysSo) {
   EXPECT_EQ(TextRow(screen_.Last(), 1), Padded(""));
 }
 
+// Without its help file the shell cannot go on: the file-error report names
+// the file and its directory.
+TEST(HelpFileReportTest, AMissingHelpFileIsReported) {
+  testing::ScratchDirectory dir;
+  DialogScreen screen(OnDrive(dir));
+  screen.Keys({key::kEsc});
+  EXPECT_FALSE(OpenHelpFile("C:\\"));
+  bool named = false;
+  for (int row = 0; row < 25; ++row) {
+    named =
+        named || DialogScreen::Text(screen.Last(), row).find("Can't find file C:\\KORVANE.HLP") !=
+                     std::string::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(TheHelpFile().stream, 0);
+}
+
 // Markers switch roles 6 and 7 on and back to 5, and take no column.
 TEST_F(HelpWindowTest, EmphasisMarkersChangeTheColourOnly) {
   screen_.Keys({key::kEsc});

@@ -83,7 +83,9 @@ TEST(HelpTextsTest, FitTheirWindowsWithBalancedMarkers) {
   for (const HelpTopic& topic : ReadTexts()) {
     const bool reference = topic.path[0] == kReference;
     const std::vector<std::string> lines = SplitLines(topic.text);
-    if (reference) EXPECT_LE(lines.size(), kReferenceLines) << topic.origin;
+    if (reference) {
+      EXPECT_LE(lines.size(), kReferenceLines) << topic.origin;
+    }
     for (size_t k = 0; k < lines.size(); ++k) {
       const std::string& line = lines[k];
       size_t columns = 0;

@@ -104,7 +104,9 @@ TEST(HelpWriterTest, IndexFollowsTheTreeInItsPreOrderForm) {
     const uint32_t offset = file[at + 10] | file[at + 11] << 8 | file[at + 12] << 16 |
                             static_cast<uint32_t>(file[at + 13]) << 24;
     EXPECT_EQ(offset != 0, node.text) << "key " << node.key;
-    if (node.text) EXPECT_GE(offset, at + 14 * 1u);
+    if (node.text) {
+      EXPECT_GE(offset, at + 14 * 1u);
+    }
     at += 14;
   }
 }
