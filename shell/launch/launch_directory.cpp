@@ -1,0 +1,57 @@
+#include "shell/launch/launch_directory.h"
+
+#include <cstring>
+
+#include "platform/machine.h"
+#include "shell/core/dos_services.h"
+#include "shell/core/shell_state.h"
+#include "shell/files/file_error.h"
+#include "shell/ui/dialog.h"
+
+namespace korvane {
+namespace {
+
+// The longest path that DOS takes.
+constexpr size_t kPathMax = 80;
+
+// Whether DOS knows drive `letter` (upper case).
+bool DriveExists(char letter) {
+  const char text[3] = {letter, ':', '\0'};
+  return platform::TheMachine().dos().ParseFileName(text) != 0xFF;
+}
+
+void ReportInvalidDrive(char letter) {
+  char message[] = "_ is not a valid drive.";
+  message[0] = letter;
+  (void)TwoLineBox(message, "", kErrorTitle, kAllowEsc);
+}
+
+}  // namespace
+
+bool ChangeDriveAndDirectory(const char* path) {
+  if (std::strchr(path, '/') != nullptr) return false;
+  if (std::strlen(path) > kPathMax) return false;
+  const char* directory = path;
+  if (path[0] != '\0' && path[1] == ':') {
+    char letter = path[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (!DriveExists(letter)) {
+      ReportInvalidDrive(letter);
+      return false;
+    }
+    (void)SelectDrive(static_cast<uint8_t>(letter - 'A'));
+    directory = path + 2;
+  }
+  char buffer[kPathMax + 1];
+  std::strcpy(buffer, directory);
+  const size_t length = std::strlen(buffer);
+  if (length > 1 && buffer[length - 1] == '\\') buffer[length - 1] = '\0';
+  if (buffer[0] != '\0' && !DosChangeDir(buffer)) {
+    (void)ReportFileError(path, "");
+    return false;
+  }
+  ReadCurrentPath();
+  return true;
+}
+
+}  // namespace korvane
