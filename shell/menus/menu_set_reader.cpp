@@ -114,6 +114,27 @@ class MenuSetReader {
 
   MenuItem* found() const { return found_; }
 
+  // Reads one item record with its name and, for a program or linked set
+  // item, its data string, but nothing that it leads to; null when reading
+  // fails (nothing is then kept).
+  MenuItem* ReadLoneItem() {
+    MenuItem* item = NewMenuItem();
+    uint8_t bytes[menu_file::kItemSize];
+    bool read = ReadBytes(bytes, sizeof bytes);
+    if (read) {
+      menu_file::ItemFields fields = menu_file::DecodeItem(bytes);
+      item->displayKind = fields.displayKind;
+      item->type = fields.type;
+      if (fields.name) read = ReadString([item](char* text) { item->name = text; }) != nullptr;
+    }
+    if (read && (item->type == kProgramItem || item->type == kLinkedSetItem)) {
+      read = ReadString([item](char* text) { item->data.text = text; }) != nullptr;
+    }
+    if (read) return item;
+    FreeItemList(item);
+    return nullptr;
+  }
+
  private:
   // Reads `count` bytes, or nothing at all once any read (this reader's or
   // another file operation's) has failed.
@@ -251,6 +272,21 @@ MenuSetLoad LoadMenuSet(MenuSetFile* header, const char* path, uint32_t target, 
   if (report_dos_error) (void)ReportFileError(path, "");
   (void)StreamClose(stream);
   return result;
+}
+
+MenuItem* ReadMenuItemAt(const char* path, uint32_t position) {
+  FileNotFoundFlag = false;
+  uint16_t stream = StreamOpen(path, "rb");
+  if (!stream) {
+    FileNotFoundFlag = false;
+    return nullptr;
+  }
+  MenuItem* item = nullptr;
+  if (StreamSeek(stream, static_cast<int32_t>(position), 0) == position) {
+    item = MenuSetReader(stream, 0).ReadLoneItem();
+  }
+  (void)StreamClose(stream);
+  return item;
 }
 
 }  // namespace korvane

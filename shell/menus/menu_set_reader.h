@@ -27,4 +27,12 @@ struct [[nodiscard]] MenuSetLoad {
 // and no other menu set is touched.
 MenuSetLoad LoadMenuSet(MenuSetFile* header, const char* path, uint32_t target, MenuSetKind kind);
 
+// Reads the item record at byte `position` of the menu set file `path` with
+// its name and, for a program or linked set item, its data string (a
+// submenu or nested list it leads to is not read): how the title of a
+// linked set is found in the set above it. Null when the file cannot be
+// opened or read there; nothing is shown, and a read error stays pending for
+// the caller's message. The item is released with FreeItemList.
+[[nodiscard]] MenuItem* ReadMenuItemAt(const char* path, uint32_t position);
+
 }  // namespace korvane

@@ -256,6 +256,37 @@ TEST_F(MenuSetReaderTest, APositionThatStartsNoItemFindsNothing) {
   }
 }
 
+TEST_F(MenuSetReaderTest, ReadsALoneItemRecordAtItsPosition) {
+  MenuSetBytes fixture = NestedSet();
+  std::string path = WriteSet("NESTED.SET", fixture.bytes());
+  MenuSetFile* header = NewMenuSetFile(path.c_str());
+  ASSERT_NE(LoadMenuSet(header, path.c_str(), 0, MenuSetKind::kMenuSet).header, nullptr);
+  std::vector<MenuItem*> items = testing::ItemsInFileOrder(*header);
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    MenuItem* item = ReadMenuItemAt(path.c_str(), fixture.item_offsets()[i]);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, items[i]->type);
+    EXPECT_STREQ(item->name, items[i]->name);
+    if (item->type == kProgramItem || item->type == kLinkedSetItem) {
+      EXPECT_STREQ(item->data.text, items[i]->data.text);
+    } else {
+      EXPECT_EQ(item->data.items, nullptr) << "what it leads to is not read";
+    }
+    FreeItemList(item);
+  }
+  FreeMenuSet(header);
+
+  const uint32_t available = AvailableMemory();
+  EXPECT_EQ(ReadMenuItemAt("C:\\NONE.SET", fixture.item_offsets()[0]), nullptr);
+  EXPECT_FALSE(FileNotFoundFlag);
+  const uint32_t size = static_cast<uint32_t>(fixture.bytes().size());
+  EXPECT_EQ(ReadMenuItemAt(path.c_str(), size - 20), nullptr) << "a record cut short";
+  EXPECT_EQ(ReadMenuItemAt(path.c_str(), size + 100), nullptr);
+  EXPECT_EQ(AvailableMemory(), available);
+  EXPECT_EQ(LastDosError, 0);
+}
+
 struct FailureCase {
   const char* name;
   std::function<std::vector<uint8_t>()> build;  // empty: no file at all
