@@ -2,6 +2,7 @@
 
 #include "shell/core/working_state.h"
 #include "shell/help/help_context.h"
+#include "shell/help/help_window.h"
 #include "shell/ui/beep.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/field_input.h"
@@ -185,12 +186,10 @@ bool HandleKey(FieldEditor& field, DialogLine& line, KeyCode& key) {
       field.MoveTo(field.length());
       return false;
     case key::kF1:
-      if (TheUiHooks().showHelp != nullptr) {
-        PushHelpContext(line.limit);
-        TheUiHooks().showHelp();
-        PopHelpContext();
-        SelectCursor();
-      }
+      PushHelpContext(line.limit);
+      ShowHelp(HelpContext().count(), HelpContext().words, "Help", HelpF1::kCloses);
+      PopHelpContext();
+      SelectCursor();
       return false;
     case key::kF2:
     case key::kF3:

@@ -5,7 +5,6 @@
 #include "shell/ui/keyboard.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
-#include "shell/ui/ui_hooks.h"
 
 namespace korvane {
 namespace {
@@ -64,7 +63,7 @@ bool InsideBody(const Dialog& dialog, MouseCell cell) {
 }
 
 void DrawBar() {
-  if (TheUiHooks().drawFunctionKeyBar != nullptr) TheUiHooks().drawFunctionKeyBar();
+  if (TheScreenHooks().drawFunctionKeyBar != nullptr) TheScreenHooks().drawFunctionKeyBar();
 }
 
 // Moves between the fields of a drawn form until Enter or Esc.

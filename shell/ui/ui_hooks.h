@@ -15,11 +15,6 @@ struct UiHooks {
   void (*showInformationBox)() = nullptr;
   // While input is awaited with the clock: the title-line clock.
   void (*clockTick)() = nullptr;
-  // A form is shown: redraws the current function-key bar on row 2.
-  void (*drawFunctionKeyBar)() = nullptr;
-  // F1 in an input field: the help viewer on the help-context stack, with
-  // the title "Help"; it returns when the user closes the help window.
-  void (*showHelp)() = nullptr;
   // F2, F3 or F4 in an input field: runs the pull-down of the current bar
   // that the key opens.
   void (*openPullDown)(KeyCode key) = nullptr;

@@ -4,7 +4,7 @@
 
 #include "shell/ui/dialog.h"
 #include "shell/ui/field_input.h"
-#include "shell/ui/ui_hooks.h"
+#include "shell/ui/screen.h"
 #include "tests/support/dialog_screen.h"
 
 namespace korvane {
@@ -111,11 +111,12 @@ TEST(FormTest, RedrawsTheFunctionKeyBar) {
   static int draws = 0;
   draws = 0;
   DialogScreen screen;
-  TheUiHooks().drawFunctionKeyBar = [] { ++draws; };
+  TheScreenHooks().drawFunctionKeyBar = [] { ++draws; };
   TwoFieldForm form("one", "two");
   screen.Keys({key::kEnter});
   (void)Form(form.dialog(), "Edit");
   EXPECT_EQ(draws, 2);
+  TheScreenHooks() = ScreenHooks{};
 }
 
 // Mouse: a click on a field puts the cursor on the character clicked; a
