@@ -10,7 +10,8 @@ enum class HelpF1 { kCloses, kIgnored };
 
 // Looks the words up in the help file and shows the topic found (or "No
 // help available") in the help window under `title`, a page of 14 lines at
-// a time; returns when the user closes the window.
+// a time; returns when the user closes the window. The help file must be
+// open (OpenHelpFile), as it is whenever the shell runs.
 void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1);
 
 }  // namespace korvane
