@@ -69,8 +69,8 @@ void EncodeMenu(const Menu& menu, uint8_t (&bytes)[kMenuSize]) {
   PutFlag(bytes + 40, menu.blankRowText != nullptr);
 }
 
-void EncodeItem(const MenuItem& item, uint8_t (&bytes)[kItemSize]) {
-  PutFlag(bytes + 0, item.next != nullptr);
+void EncodeItem(const MenuItem& item, uint8_t (&bytes)[kItemSize], bool more) {
+  PutFlag(bytes + 0, more);
   PutFlag(bytes + 4, item.previous != nullptr);
   PutFlag(bytes + 8, item.name != nullptr);
   PutWord(bytes + 12, item.displayKind);

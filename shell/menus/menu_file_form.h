@@ -41,7 +41,9 @@ struct ItemFields {
 
 void EncodeHeader(const MenuSetFile& header, uint8_t (&bytes)[kHeaderSize]);
 void EncodeMenu(const Menu& menu, uint8_t (&bytes)[kMenuSize]);
-void EncodeItem(const MenuItem& item, uint8_t (&bytes)[kItemSize]);
+// `more` is what the next pointer says: whether another item of the same
+// list follows.
+void EncodeItem(const MenuItem& item, uint8_t (&bytes)[kItemSize], bool more);
 
 [[nodiscard]] HeaderFlags DecodeHeader(const uint8_t (&bytes)[kHeaderSize]);
 [[nodiscard]] MenuFlags DecodeMenu(const uint8_t (&bytes)[kMenuSize]);

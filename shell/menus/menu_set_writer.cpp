@@ -49,6 +49,34 @@ uint32_t RootPosition(const MenuSetFile& header) {
   return menu_file::kHeaderSize + StringSize(header.signature) + StringSize(header.extraString);
 }
 
+// Writes a menu record and its title.
+void WriteMenu(uint16_t stream, const Menu& menu) {
+  uint8_t bytes[menu_file::kMenuSize];
+  menu_file::EncodeMenu(menu, bytes);
+  (void)StreamWrite(bytes, sizeof bytes, 1, stream);
+  if (menu.title) WriteString(stream, menu.title);
+}
+
+// Writes an item record, its next pointer as `more` says, and its strings.
+void WriteItem(uint16_t stream, const MenuItem& item, bool more) {
+  uint8_t bytes[menu_file::kItemSize];
+  menu_file::EncodeItem(item, bytes, more);
+  (void)StreamWrite(bytes, sizeof bytes, 1, stream);
+  if (item.name) WriteString(stream, item.name);
+  if (const char* data = DataString(item)) WriteString(stream, data);
+}
+
+// Writes the records under `start` in file order.
+void WriteTree(uint16_t stream, MenuTreeNode start) {
+  WalkMenuTree(start, [stream](MenuTreeNode node) {
+    if (node.menu) {
+      WriteMenu(stream, *node.menu);
+    } else {
+      WriteItem(stream, *node.item, node.item->next != nullptr);
+    }
+  });
+}
+
 }  // namespace
 
 void WriteMenuSet(uint16_t stream, const MenuSetFile& header) {
@@ -57,20 +85,12 @@ void WriteMenuSet(uint16_t stream, const MenuSetFile& header) {
   (void)StreamWrite(header_bytes, sizeof header_bytes, 1, stream);
   if (header.signature) WriteString(stream, header.signature);
   if (header.extraString) WriteString(stream, header.extraString);
-  WalkMenuTree({header.rootMenu, nullptr}, [stream](MenuTreeNode node) {
-    if (node.menu) {
-      uint8_t bytes[menu_file::kMenuSize];
-      menu_file::EncodeMenu(*node.menu, bytes);
-      (void)StreamWrite(bytes, sizeof bytes, 1, stream);
-      if (node.menu->title) WriteString(stream, node.menu->title);
-      return;
-    }
-    uint8_t bytes[menu_file::kItemSize];
-    menu_file::EncodeItem(*node.item, bytes);
-    (void)StreamWrite(bytes, sizeof bytes, 1, stream);
-    if (node.item->name) WriteString(stream, node.item->name);
-    if (const char* data = DataString(*node.item)) WriteString(stream, data);
-  });
+  WriteTree(stream, {header.rootMenu, nullptr});
+}
+
+void WriteItemBlock(uint16_t stream, const MenuItem& item, bool more) {
+  WriteItem(stream, item, more);
+  WriteTree(stream, ChildOf(item));
 }
 
 uint32_t ItemPosition(const MenuSetFile& header, const MenuItem* item) {

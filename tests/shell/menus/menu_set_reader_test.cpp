@@ -256,6 +256,46 @@ TEST_F(MenuSetReaderTest, APositionThatStartsNoItemFindsNothing) {
   }
 }
 
+// As the clipboard is written: a header and a root menu record, then
+// chosen items one by one, the last with no next pointer.
+TEST_F(MenuSetReaderTest, ItemBlocksWrittenOneByOneReadAsAList) {
+  std::string path = WriteSet("NESTED.SET", NestedSet().bytes());
+  MenuSetFile* header = NewMenuSetFile(path.c_str());
+  ASSERT_NE(LoadMenuSet(header, path.c_str(), 0, MenuSetKind::kMenuSet).header, nullptr);
+  MenuItem* top_last = header->rootMenu->firstItem->next->next;
+  MenuItem* level_1 = header->rootMenu->firstItem->next;
+
+  std::vector<uint8_t> start = MenuSetBytes().Header().Menu(false, true).bytes();
+  uint16_t stream = DosCreate("C:\\CLIP.SET");
+  (void)DosWrite(stream, start.data(), static_cast<uint16_t>(start.size()));
+  WriteItemBlock(stream, *top_last, true);
+  WriteItemBlock(stream, *level_1, false);
+  ASSERT_TRUE(DosClose(stream));
+  ASSERT_EQ(LastDosError, 0);
+
+  MenuSetFile* clip = NewMenuSetFile("C:\\CLIP.SET");
+  ASSERT_NE(LoadMenuSet(clip, "C:\\CLIP.SET", 0, MenuSetKind::kClipboard).header, nullptr);
+  EXPECT_EQ(testing::Describe(*clip),
+            "menu - width 10 rows 2 count 2\n"
+            "  item 1 \"Top last\" type 1 kind 0 data \"C:\\F,N,F\"\n"
+            "  item 2 \"Level 1\" type 2 kind 0\n"
+            "    menu \"Level 1\" width 9 rows 3 count 3\n"
+            "      item 1 \"Link\" type 3 kind 0 data \"OTHER.SET\"\n"
+            "      item 2 \"Level 2\" type 2 kind 0\n"
+            "        menu \"Level 2\" width 9 rows 2 count 2\n"
+            "          item 1 \"Two a\" type 1 kind 0 data \"C:\\B,N,B\"\n"
+            "          item 2 \"Level 3\" type 2 kind 0\n"
+            "            menu \"Level 3\" width 12 rows 3 count 3\n"
+            "              item 1 \"Deep one\" type 1 kind 0 data \"C:\\C,N,C\"\n"
+            "              item 2 \"Deep two\" type 1 kind 0 data \"\"\n"
+            "              item 3 \"Deep three\" type 1 kind 0 data \"C:\\D,Y,D\"\n"
+            "      item 3 \"List\" type 4 kind 0\n"
+            "        item 0 \"In list\" type 1 kind 0 data \"C:\\E,N,E\"\n"
+            "        item 0 - type 0 kind 0\n");
+  FreeMenuSet(clip);
+  FreeMenuSet(header);
+}
+
 TEST_F(MenuSetReaderTest, ReadsALoneItemRecordAtItsPosition) {
   MenuSetBytes fixture = NestedSet();
   std::string path = WriteSet("NESTED.SET", fixture.bytes());
