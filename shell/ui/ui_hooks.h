@@ -18,7 +18,7 @@ struct UiHooks {
   // F2, F3 or F4 in an input field: runs the pull-down of the current bar
   // that the key opens.
   void (*openPullDown)(KeyCode key) = nullptr;
-  // Another extended key in an input field, or a list: FindHotKey's answer
+  // Another extended key in an input field: FindHotKey's answer
   // (0 not a hot key, 1 done, 2 done and leave, 3 hand the key back).
   int (*findHotKey)(KeyCode key) = nullptr;
   // A click on the function-key bar (screen row 2) at 1-based `column` 8 or
