@@ -5,6 +5,7 @@
 
 #include "shell/core/dos_services.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/screen.h"
 #include "tests/support/dialog_screen.h"
 
 namespace korvane {
@@ -52,6 +53,8 @@ TEST(MessageBoxTest, DrawsTitledBoxAndRestoresTheScreen) {
   DialogScreen screen;
   Message message({"Hello"});
   const ScreenCells before = screen.Now();
+  UseBlockCursor();
+  ShowCursor();
   screen.Keys({key::kEsc});
 
   EXPECT_EQ(MessageBox(kAllowEsc, message.dialog, "Error"), key::kEsc);
@@ -96,6 +99,8 @@ TEST(MessageBoxTest, DrawsTitledBoxAndRestoresTheScreen) {
     EXPECT_EQ(RegionAttributes(shown, 5 + i), attributes[i]) << "row " << 5 + i;
   }
   EXPECT_EQ(screen.Now(), before);
+  // The cursor has its shape back (the video BIOS keeps it at 0040:0060).
+  EXPECT_EQ(screen.machine().memory().ReadWord(0x40, 0x60), TheVideo().blockCursor);
 }
 
 // A line that reaches column 74 is cut there; the rest goes on the next row
