@@ -84,18 +84,31 @@ bool ParseHelpSource(std::string_view source, const std::string& name,
         continue;
       }
       if (topic != nullptr) DropTrailingEmptyLines(topic->text);
-      topics.push_back(HelpTopic{{}, {}, name + ":" + std::to_string(line_number)});
+      topics.push_back(HelpTopic{{}, {}, name + ":" + std::to_string(line_number), {}});
       topic = &topics.back();
-      for (std::string_view word : Words(line.substr(1))) {
-        uint16_t value = 0;
-        if (!ParseWord(word, value)) {
-          errors.push_back(where + "\"" + std::string(word) + "\" is not a key path word");
+      // Key paths separated by "|" share the topic's text.
+      std::string_view paths = line.substr(1);
+      for (;;) {
+        const size_t bar = paths.find('|');
+        std::vector<uint16_t> path;
+        for (std::string_view word : Words(paths.substr(0, bar))) {
+          uint16_t value = 0;
+          if (!ParseWord(word, value)) {
+            errors.push_back(where + "\"" + std::string(word) + "\" is not a key path word");
+          }
+          path.push_back(value);
         }
-        topic->path.push_back(value);
-      }
-      if (topic->path.empty()) errors.push_back(where + "a topic header needs a key path");
-      if (topic->path.size() > kMaxHelpPath) {
-        errors.push_back(where + "a key path has at most 10 words");
+        if (path.empty()) errors.push_back(where + "a topic header needs a key path");
+        if (path.size() > kMaxHelpPath) {
+          errors.push_back(where + "a key path has at most 10 words");
+        }
+        if (topic->path.empty()) {
+          topic->path = std::move(path);
+        } else {
+          topic->aliases.push_back(std::move(path));
+        }
+        if (bar == std::string_view::npos) break;
+        paths.remove_prefix(bar + 1);
       }
       continue;
     }
@@ -148,6 +161,10 @@ std::string FormatHelpSource(const std::vector<HelpTopic>& topics) {
     if (!source.empty()) source += '\n';
     source += '@';
     for (uint16_t word : topic.path) source += ' ' + HelpWordText(word);
+    for (const std::vector<uint16_t>& alias : topic.aliases) {
+      source += " |";
+      for (uint16_t word : alias) source += ' ' + HelpWordText(word);
+    }
     source += '\n';
     for (char byte : topic.text) {
       if (byte == '\n') {

@@ -8,13 +8,15 @@
 namespace korvane {
 
 // One help text as the compiler and the decompiler see it.
-// Invariants: `path` holds 1 to 10 words; `text` is code page 437, every line
-// (at most 64 characters, no "!", no 00h) ended by 0Ah, no empty lines at
-// its end.
+// Invariants: `path` and every alias hold 1 to 10 words; `text` is code page
+// 437, every line (at most 64 characters, no "!", no 00h) ended by 0Ah, no
+// empty lines at its end.
 struct HelpTopic {
   std::vector<uint16_t> path;
   std::string text;
   std::string origin;  // "file:line" of its header, for messages
+  // Further key paths that lead to the same text.
+  std::vector<std::vector<uint16_t>> aliases;
 };
 
 // The longest line a topic may have (the line buffer keeps 64 characters).
@@ -27,6 +29,7 @@ constexpr int kMaxHelpPath = 10;
 // Source form (UTF-8):
 //   @# a comment line
 //   @ F2 '3' 123       a topic header: its key path, one word per item
+//   @ F2 '3' 123 | 123 further key paths after "|" share the text
 //   text lines ...     the topic's text, up to the next header
 // Words: F1 to F10 for the function keys, 'c' for a character, a decimal
 // number, or a hexadecimal number ending in h (58h). Trailing blanks and

@@ -32,12 +32,16 @@ size_t CountNodes(const IndexEntry& entry) {
   return count;
 }
 
-// The topics in the order of the index's pre-order walk, so the texts
-// follow the index in that order.
-void TopicOrder(const IndexEntry& entry, std::vector<int>& order) {
+// The topics in the order in which the index's pre-order walk first meets
+// them, so the texts follow the index in that order; a text that several
+// paths share is stored once.
+void TopicOrder(const IndexEntry& entry, std::vector<bool>& placed, std::vector<int>& order) {
   for (const auto& [key, child] : entry.children) {
-    if (child->topic >= 0) order.push_back(child->topic);
-    TopicOrder(*child, order);
+    if (child->topic >= 0 && !placed[child->topic]) {
+      placed[child->topic] = true;
+      order.push_back(child->topic);
+    }
+    TopicOrder(*child, placed, order);
   }
 }
 
@@ -74,19 +78,23 @@ bool BuildHelpFile(const std::vector<HelpTopic>& topics, std::vector<uint8_t>& f
   IndexEntry index;
   bool duplicate = false;
   for (size_t t = 0; t < topics.size(); ++t) {
-    IndexEntry* entry = &index;
-    for (uint16_t word : topics[t].path) {
-      auto& child = entry->children[word];
-      if (!child) child = std::make_unique<IndexEntry>();
-      entry = child.get();
+    std::vector<const std::vector<uint16_t>*> paths = {&topics[t].path};
+    for (const auto& alias : topics[t].aliases) paths.push_back(&alias);
+    for (const std::vector<uint16_t>* path : paths) {
+      IndexEntry* entry = &index;
+      for (uint16_t word : *path) {
+        auto& child = entry->children[word];
+        if (!child) child = std::make_unique<IndexEntry>();
+        entry = child.get();
+      }
+      if (entry->topic >= 0) {
+        errors.push_back(topics[t].origin + ": the key path " + PathText(*path) +
+                         " was given before, at " + topics[entry->topic].origin);
+        duplicate = true;
+        continue;
+      }
+      entry->topic = static_cast<int>(t);
     }
-    if (entry->topic >= 0) {
-      errors.push_back(topics[t].origin + ": the key path " + PathText(topics[t].path) +
-                       " was given before, at " + topics[entry->topic].origin);
-      duplicate = true;
-      continue;
-    }
-    entry->topic = static_cast<int>(t);
   }
   if (duplicate) return false;
 
@@ -103,7 +111,8 @@ bool BuildHelpFile(const std::vector<HelpTopic>& topics, std::vector<uint8_t>& f
   const std::vector<uint8_t> code_tree = SerializeCodeTree(code);
 
   std::vector<int> order;
-  TopicOrder(index, order);
+  std::vector<bool> placed(topics.size(), false);
+  TopicOrder(index, placed, order);
   std::vector<std::vector<uint8_t>> texts(topics.size());
   std::vector<uint32_t> offsets(topics.size(), 0);
   size_t position = help_format::kHeaderSize + code_tree.size() + help_format::kIndexGapSize +

@@ -26,6 +26,15 @@ TEST(HelpSourceTest, ReadsKeyPathWordsInEveryForm) {
   EXPECT_EQ(parsed.topics[0].origin, "t.txt:1");
 }
 
+TEST(HelpSourceTest, PathsAfterABarShareTheText) {
+  const Parsed parsed = Parse("@ F2 '3' 123 | 123|58h 1\nCommand\n");
+  ASSERT_TRUE(parsed.ok) << parsed.errors.front();
+  ASSERT_EQ(parsed.topics.size(), 1u);
+  EXPECT_EQ(parsed.topics[0].path, (std::vector<uint16_t>{0x3C00, '3', 123}));
+  EXPECT_EQ(parsed.topics[0].aliases, (std::vector<std::vector<uint16_t>>{{123}, {0x58, 1}}));
+  EXPECT_FALSE(Parse("@ 1 | \nText\n").ok);  // an empty path after the bar
+}
+
 TEST(HelpSourceTest, KeepsLinesAndDropsTrailingBlanksAndEmptyLines) {
   const Parsed parsed = Parse(
       "@# a comment before the first topic\n"
@@ -87,9 +96,9 @@ TEST(HelpSourceTest, ReportsEveryBadInputWithItsLine) {
 
 TEST(HelpSourceTest, FormattedTopicsReadBackUnchanged) {
   const std::vector<HelpTopic> topics = {
-      {{0x3E00, '5', 'A', 1}, "Registering\n\n\xC4\xC4 ^key^\n", ""},
-      {{0x58, 37, 3}, "\x18 and \x19\n", ""},
-      {{80, 0}, "", ""},
+      {{0x3E00, '5', 'A', 1}, "Registering\n\n\xC4\xC4 ^key^\n", "", {}},
+      {{0x58, 37, 3}, "\x18 and \x19\n", "", {{123}, {0x3C00, '3', 123}}},
+      {{80, 0}, "", "", {}},
   };
   const std::string source = FormatHelpSource(topics);
   const Parsed parsed = Parse(source);
@@ -98,8 +107,10 @@ TEST(HelpSourceTest, FormattedTopicsReadBackUnchanged) {
   for (size_t i = 0; i < topics.size(); ++i) {
     EXPECT_EQ(parsed.topics[i].path, topics[i].path);
     EXPECT_EQ(parsed.topics[i].text, topics[i].text);
+    EXPECT_EQ(parsed.topics[i].aliases, topics[i].aliases);
   }
   EXPECT_EQ(source.substr(0, 14), "@ F4 '5' 'A' 1");
+  EXPECT_NE(source.find("@ 'X' 37 3 | 123 | F2 '3' 123\n"), std::string::npos);
 }
 
 }  // namespace

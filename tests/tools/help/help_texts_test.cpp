@@ -127,6 +127,7 @@ TEST(HelpTextsTest, CoverEveryPlaceThatAsksForHelp) {
       {kF2, '3'},
       {kF2, '3', 1},
       {kF2, '3', 123},
+      {123},
       {kF2, '4'},
       {kF2, '4', 12},
       {kF2, '4', 1},
@@ -177,6 +178,19 @@ TEST(HelpTextsTest, CoverEveryPlaceThatAsksForHelp) {
   items({kF2, '1', kF2}, 8);
   items({kF2, '1', kF3}, 7);
   items({kF2, '1', kF4}, 7);
+  // The same pull-downs where the file list picks a program or a menu set
+  // file, and the directory operations of the destination chooser.
+  for (std::vector<uint16_t> picker :
+       {std::vector<uint16_t>{kF3, '2', '1'}, {kF3, '3'}, {kF3, '2', '3'}, {kF4, '3'}}) {
+    picker.push_back(kF2);
+    items(picker, 8);
+    picker.back() = kF3;
+    items(picker, 7);
+    picker.back() = kF4;
+    items(picker, 7);
+  }
+  items({kF2, '1', kF2, '4', kF3}, 7);
+  items({kF2, '1', kF2, '5', kF3}, 7);
   items({kF3, '2'}, 3);
   items({kF4, '1'}, 5);
   items({kF4, '5'}, 5);
@@ -190,6 +204,7 @@ TEST(HelpTextsTest, CoverEveryPlaceThatAsksForHelp) {
   std::set<std::vector<uint16_t>> present;
   for (const HelpTopic& topic : ReadTexts()) {
     present.insert(topic.path);
+    present.insert(topic.aliases.begin(), topic.aliases.end());
     EXPECT_FALSE(topic.text.empty()) << topic.origin << " has no text";
   }
   for (const auto& path : wanted) {

@@ -111,12 +111,32 @@ TEST(HelpWriterTest, IndexFollowsTheTreeInItsPreOrderForm) {
   }
 }
 
+// A text that several paths lead to is stored once; every path's node
+// holds its offset, and reading back groups the paths again.
+TEST(HelpWriterTest, SharedTextsAreStoredOnce) {
+  const std::vector<uint8_t> shared = Compile("@ F2 '3' 123 | 123\nCommand field text\n");
+  const std::vector<uint8_t> single = Compile("@ F2 '3' 123\nCommand field text\n");
+  // One more index node (123 at the top level), no second copy of the text.
+  EXPECT_EQ(shared.size(), single.size() + 14);
+  std::vector<HelpTopic> topics;
+  std::string error;
+  ASSERT_TRUE(ReadHelpFileTopics(shared, topics, error)) << error;
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0].path, (std::vector<uint16_t>{123}));
+  EXPECT_EQ(topics[0].aliases, (std::vector<std::vector<uint16_t>>{{0x3C00, '3', 123}}));
+  EXPECT_EQ(topics[0].text, "Command field text\n");
+}
+
 TEST(HelpWriterTest, RefusesAPathGivenTwiceAndAnEmptySet) {
   std::vector<uint8_t> file;
   std::vector<std::string> errors;
   EXPECT_FALSE(BuildHelpFile(ParseOrDie("@ F2 '1'\nOne\n@ F2 '1'\nTwo\n"), file, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "t.txt:3: the key path F2 '1' was given before, at t.txt:1");
+  errors.clear();
+  EXPECT_FALSE(BuildHelpFile(ParseOrDie("@ 1\nOne\n@ 2 | 1\nTwo\n"), file, errors));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"t.txt:3: the key path 1 was given before, at t.txt:1"}));
   errors.clear();
   EXPECT_FALSE(BuildHelpFile({}, file, errors));
   EXPECT_EQ(errors, (std::vector<std::string>{"no topics to compile"}));
