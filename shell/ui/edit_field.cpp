@@ -54,8 +54,10 @@ struct FieldEditor {
 };
 
 // Shows the part of the text in view and puts the hardware cursor on the
-// cursor position; the one-row field window is current.
+// cursor position; the one-row field window is current. The attribute is
+// set each time, as help, a pull-down or a hot key may have changed it.
 void DrawField(const FieldEditor& field) {
+  SetAttr(0);
   GotoXY(1, 1);
   for (int i = 0; i < field.width; ++i) {
     const int p = field.scroll + i;
@@ -240,7 +242,6 @@ void EditField(DialogLine& line, Dialog& dialog, uint16_t& cursorColumn, KeyCode
   const FieldArea area = FieldAreaOf(line, dialog);
   SelectCursor();
   PushWindow(area.left, area.row, area.left + field.width - 1, area.row);
-  SetAttr(0);
   for (;;) {
     DrawField(field);
     if (key == key::kNone) key = FieldInput(dialog);
