@@ -22,9 +22,9 @@ inline MenuTreeNode ChildOf(const MenuItem& item) {
 
 // Visits the records under `start` in the order in which a menu set file
 // holds them: a menu, then its items; an item, then what it leads to, then
-// the items after it. Every pointer a node leads to is taken before `visit` sees the node,
-// so `visit` may release it. Works without recursion, so a deep file cannot
-// exhaust the stack.
+// the items after it. Every pointer a node leads to is taken before `visit`
+// sees the node, so `visit` may release it. Works without recursion, so a
+// deeply nested set cannot exhaust the stack.
 template <typename Visit>
 void WalkMenuTree(MenuTreeNode start, Visit visit) {
   std::vector<MenuTreeNode> pending;
