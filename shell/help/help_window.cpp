@@ -30,6 +30,21 @@ constexpr int kMoreColumn = 28;
 constexpr int kPromptRole = 1;
 constexpr char kPrompt[] = "Press Escape to cancel.";
 
+// Copies the part of `line` that fits the text columns into `part`; the
+// markers take no column and are kept.
+void FittingPart(const char* line, char* part) {
+  int columns = 0;
+  int i = 0;
+  for (; line[i] != '\0'; ++i) {
+    if (line[i] != '^' && line[i] != '~') {
+      if (columns == kTextColumns) break;
+      ++columns;
+    }
+    part[i] = line[i];
+  }
+  part[i] = '\0';
+}
+
 // Draws the 14 text rows and the more-line of the page.
 void DrawPage(const HelpPager& pager) {
   const char* more = HelpMoreLine(pager);
@@ -43,7 +58,9 @@ void DrawPage(const HelpPager& pager) {
     GotoXY(kTextColumn, kFirstTextRow + row);
     int shown = 0;
     if (line < pager.lines) {
-      shown = WriteMarkedText(pager.buffer + line * help_format::kLineStride, kHelpTextRole);
+      char part[help_format::kLineStride];
+      FittingPart(pager.buffer + line * help_format::kLineStride, part);
+      shown = WriteMarkedText(part, kHelpTextRole);
     }
     SetAttr(kHelpTextRole);
     if (shown < kTextColumns) FillBlanks(kTextColumns - shown);

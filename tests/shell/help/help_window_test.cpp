@@ -46,7 +46,8 @@ class HelpWindowTest : public ::testing::Test {
 
   const testing::ScratchDirectory& WriteHelpFile() {
     const std::string source = NumberedTopic(14, 14) + NumberedTopic(15, 15) +
-                               NumberedTopic(40, 40) + "@ 5\nPress ^F1^ for ~help~.\n";
+                               NumberedTopic(40, 40) + "@ 5\nPress ^F1^ for ~help~.\n" + "@ 6\n^" +
+                               std::string(63, 'w') + "\n";
     std::vector<HelpTopic> topics;
     std::vector<std::string> errors;
     EXPECT_TRUE(ParseHelpSource(source, "t.txt", topics, errors));
@@ -158,6 +159,15 @@ TEST(HelpFileReportTest, AMissingHelpFileIsReported) {
   }
   EXPECT_TRUE(named);
   EXPECT_EQ(TheHelpFile().stream, 0);
+}
+
+// The window shows 47 columns of a line; a longer one stops short of the
+// frame.
+TEST_F(HelpWindowTest, ALongLineShowsItsFirst47Columns) {
+  screen_.Keys({key::kEsc});
+  Show(6);
+  EXPECT_EQ(TextRow(screen_.Last(), 0), std::string(47, 'w'));
+  EXPECT_EQ(DialogScreen::TextAt(screen_.Last(), 63, 7, 1), " ");  // the body's last column
 }
 
 // Markers switch roles 6 and 7 on and back to 5, and take no column.
