@@ -6,4 +6,8 @@ void ReturnToRecoveryPoint(int value) {
   throw RecoveryJump{value};
 }
 
+void ReturnToMenuRestartPoint() {
+  throw RecoveryJump{kMenuRestart};
+}
+
 }  // namespace korvane

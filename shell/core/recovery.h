@@ -17,4 +17,14 @@ struct RecoveryJump {
 // with `value`.
 [[noreturn]] void ReturnToRecoveryPoint(int value);
 
+// The value with which a switch to another menu set returns to the menu
+// restart point: the menu loop starts again on the new set's main menu. The
+// menu restart point catches only this value and hands every other one on
+// to the recovery point.
+constexpr int kMenuRestart = 1;
+
+// Starts the menu loop again on the main menu of the current menu set, with
+// the window stack emptied.
+[[noreturn]] void ReturnToMenuRestartPoint();
+
 }  // namespace korvane

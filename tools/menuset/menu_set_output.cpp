@@ -1,0 +1,75 @@
+#include "tools/menuset/menu_set_output.h"
+
+#include <memory>
+
+#include "platform/frontend/headless_console.h"
+#include "platform/machine.h"
+#include "shell/core/dos_services.h"
+#include "shell/core/working_state.h"
+#include "shell/menus/menu_set_writer.h"
+#include "shell/ui/memory.h"
+#include "tools/menuset/menu_set_source.h"
+
+namespace korvane {
+namespace {
+
+// The memory that the shell's image keeps, as on a real start.
+constexpr uint16_t kImageParagraphs = 0x400;
+
+// A machine of the tool's own, current for as long as it lives, on which
+// the shell is the running program with its memory manager set up.
+class PrivateMachine {
+ public:
+  explicit PrivateMachine(const std::string& directory) {
+    platform::MachineOptions options;
+    options.drives = "C=" + directory;
+    options.host_directory = directory;
+    options.program_directory = directory;
+    auto clock = std::make_unique<platform::ScriptClock>();
+    auto console = std::make_unique<platform::HeadlessConsole>(-1, "", *clock);
+    machine_ = std::make_unique<platform::Machine>(options, std::move(console), std::move(clock),
+                                                   platform::PcMemory::CreatePrivate());
+    platform::SetTheMachine(machine_.get());
+    const auto psp = machine_->dos().LoadProgram("C:\\KORVANE.OVL", "");
+    if (psp.ok()) (void)machine_->dos().Resize(psp.value, kImageParagraphs);
+    ClearWorkingData();
+    InstallHandlers();
+    InitMemory();
+  }
+  ~PrivateMachine() {
+    RestoreHandlers();
+    ClearWorkingData();
+    platform::SetTheMachine(nullptr);
+  }
+  PrivateMachine(const PrivateMachine&) = delete;
+  PrivateMachine& operator=(const PrivateMachine&) = delete;
+
+ private:
+  std::unique_ptr<platform::Machine> machine_;
+};
+
+}  // namespace
+
+bool WriteMenuSetFile(const std::string& directory, const std::string& dos_name,
+                      const std::string& text, const std::string& source_name,
+                      std::vector<std::string>& errors) {
+  PrivateMachine machine(directory);
+  const std::string path = "C:\\" + dos_name;
+  MenuSetFile* header = ParseMenuSetSource(text, source_name, path.c_str(), errors);
+  if (header == nullptr) return false;
+  LastDosError = 0;
+  const uint16_t handle = DosCreate(path.c_str());
+  if (handle != 0) {
+    WriteMenuSet(handle, *header);
+    (void)DosClose(handle);
+  }
+  FreeMenuSet(header);
+  if (handle == 0 || LastDosError != 0) {
+    errors.push_back(directory + "/" + dos_name + ": cannot be written (DOS error " +
+                     std::to_string(LastDosError) + ")");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace korvane
