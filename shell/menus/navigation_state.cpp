@@ -1,0 +1,71 @@
+#include <cstring>
+
+#include "shell/core/shell_state.h"
+#include "shell/core/working_state.h"
+#include "shell/help/help_context.h"
+#include "shell/menus/builtin_menus.h"
+#include "shell/menus/menu_screen.h"
+#include "shell/ui/screen.h"
+#include "shell/ui/ui_hooks.h"
+
+namespace korvane {
+namespace {
+
+NavigationState g_navigation;
+const WorkingStateReset kResetNavigation{[] {
+  g_navigation = {};
+  g_navigation.lastMinute = -1;
+}};
+
+FunctionKeyBar* BarShown() {
+  FunctionKeyBar* bar = g_navigation.currentBar;
+  return bar != nullptr ? bar : &TheBuiltInMenus().mainBar;
+}
+
+}  // namespace
+
+NavigationState& TheNavigation() {
+  return g_navigation;
+}
+
+uint16_t LinkDepth() {
+  if (TheShell().handoffAddress.is_null()) return 0;
+  return Handoff().linkDepth();
+}
+
+MenuItem* ItemAt(const Menu* menu, int index) {
+  if (index < 0) return nullptr;
+  MenuItem* item = menu->firstItem;
+  for (; item != nullptr && index > 0; --index) item = item->next;
+  return item;
+}
+
+int IndexOf(const Menu* menu, const MenuItem* item) {
+  int index = 0;
+  for (const MenuItem* at = menu->firstItem; at != nullptr; at = at->next, ++index) {
+    if (at == item) return index;
+  }
+  return -1;
+}
+
+HelpContextWord::HelpContextWord(uint16_t word) {
+  PushHelpContext(word);
+}
+
+HelpContextWord::~HelpContextWord() {
+  PopHelpContext();
+}
+
+void InstallMenuHooks() {
+  UiHooks& ui = TheUiHooks();
+  ui.showInformationBox = &ShowInformationBox;
+  ui.clockTick = &ClockTick;
+  ui.openPullDown = [](KeyCode key) { PullDownMenu(BarShown(), KeyScan(key) - KeyScan(key::kF2)); };
+  ui.findHotKey = &FindHotKey;
+  ui.functionKeyBarClick = &FunctionKeyBarClick;
+  ScreenHooks& screen = TheScreenHooks();
+  screen.drawFunctionKeyBar = [] { DrawFunctionKeyBar(BarShown()); };
+  screen.drawTitleLine = [] { DrawTitleLine(g_navigation.title); };
+}
+
+}  // namespace korvane
