@@ -8,6 +8,8 @@
 #include "shell/core/stream.h"
 #include "shell/help/help_file.h"
 #include "shell/help/marked_text.h"
+#include "shell/menus/builtin_menus.h"
+#include "shell/menus/menu_screen.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
 #include "tests/support/dialog_screen.h"
@@ -41,7 +43,10 @@ platform::MachineOptions OnDrive(const testing::ScratchDirectory& dir) {
 // lines and one with emphasis.
 class HelpWindowTest : public ::testing::Test {
  protected:
-  HelpWindowTest() : screen_(OnDrive(WriteHelpFile())) { EXPECT_TRUE(OpenHelpFile("C:\\")); }
+  HelpWindowTest() : screen_(OnDrive(WriteHelpFile())) {
+    EXPECT_TRUE(OpenHelpFile("C:\\"));
+    TheNavigation().currentBar = nullptr;  // no menu screen unless a test draws one
+  }
   ~HelpWindowTest() override { (void)StreamClose(TheHelpFile().stream); }
 
   const testing::ScratchDirectory& WriteHelpFile() {
@@ -168,6 +173,19 @@ TEST_F(HelpWindowTest, ALongLineShowsItsFirst47Columns) {
   Show(6);
   EXPECT_EQ(TextRow(screen_.Last(), 0), std::string(47, 'w'));
   EXPECT_EQ(DialogScreen::TextAt(screen_.Last(), 63, 7, 1), " ");  // the body's last column
+}
+
+// While help is up the bar offers F1-Help only; the bar before comes back.
+TEST_F(HelpWindowTest, TheBarShowsOnlyF1HelpMeanwhile) {
+  PrepareBuiltInMenus();
+  DrawFunctionKeyBar(&TheBuiltInMenus().mainBar);
+  const std::string main_bar = DialogScreen::Text(screen_.Now(), 1);
+  ASSERT_EQ(main_bar.substr(0, 26), "F1-Help  F2-DOS utilities ");
+  screen_.Keys({key::kEsc});
+  Show(14);
+  EXPECT_EQ(DialogScreen::Text(screen_.Last(), 1), Padded("F1-Help", 80));
+  EXPECT_EQ(DialogScreen::Text(screen_.Now(), 1), main_bar);
+  EXPECT_EQ(TheNavigation().currentBar, &TheBuiltInMenus().mainBar);
 }
 
 // Markers switch roles 6 and 7 on and back to 5, and take no column.
