@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shell/core/config_menus.h"
 #include "shell/core/dos_services.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/working_state.h"
@@ -104,6 +105,8 @@ int ReadConfig() {
   UseUnderlineCursor();
 
   ActivateColorScheme(g_config.colorScheme);
+  PointColorsPopUpAt(g_config.colorScheme);
+  MarkDisplayOptions(g_config);
   RebuildDateTimeSortKeys(g_config.dateTemplate, g_config.timeTemplate,
                           g_config.twentyFourHour != 0);
   return 1;
@@ -133,6 +136,7 @@ int SaveConfig() {
     (void)ReportFileError(TheShell().programDirectory, config_file::kFileName);
     return 0;
   }
+  MarkDisplayOptions(g_config);
   return 1;
 }
 
