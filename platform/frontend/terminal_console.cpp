@@ -68,6 +68,13 @@ void RemoveAll(std::string& text, const std::string& part) {
   }
 }
 
+// Whether two pointers look the same on the screen (a hidden one is nowhere).
+bool SamePointer(const PointerState& a, const PointerState& b) {
+  if (!a.visible || !b.visible) return a.visible == b.visible;
+  return a.row == b.row && a.column == b.column && a.screen_mask == b.screen_mask &&
+         a.pointer_mask == b.pointer_mask;
+}
+
 }  // namespace
 
 void RestoreTerminal() {
@@ -193,11 +200,16 @@ void TerminalConsole::StartCurses() {
   }
   set_term(screen_);
   ReadTerminalSize();
+  // What the terminal holds (the lines before the program, its DOS text, a
+  // command's output) scrolls up into the terminal's history rather than
+  // being cleared away by the screen.
+  WriteTerminal("\r" + std::string(static_cast<size_t>(lines_), '\n'));
   resizeterm(lines_, columns_);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   clearok(curscr, TRUE);
   curses_active_ = true;
+  text_since_screen_ = false;
   frame_valid_ = false;
 }
 
@@ -293,18 +305,18 @@ void TerminalConsole::Redraw() {
 
 void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
                            const PointerState& pointer) {
-  bool same = frame_valid_ && std::memcmp(cells_.data(), cells, cells_.size()) == 0 &&
-              cursor.row == cursor_.row && cursor.column == cursor_.column &&
-              cursor.shape == cursor_.shape && pointer.visible == pointer_.visible &&
-              pointer.row == pointer_.row && pointer.column == pointer_.column &&
-              pointer.screen_mask == pointer_.screen_mask &&
-              pointer.pointer_mask == pointer_.pointer_mask;
+  bool unchanged = std::memcmp(cells_.data(), cells, cells_.size()) == 0 &&
+                   cursor.row == cursor_.row && cursor.column == cursor_.column &&
+                   cursor.shape == cursor_.shape && SamePointer(pointer, pointer_);
+  bool same = frame_valid_ && unchanged;
   std::memcpy(cells_.data(), cells, cells_.size());
   cursor_ = cursor;
   pointer_ = pointer;
-  have_screen_ = true;
   if (released_) return;
   if (!curses_active_) {
+    // DOS text stays on the terminal until the program shows something new
+    // (a program that only prints a message and ends shows no screen).
+    if (text_since_screen_ && unchanged) return;
     StartCurses();
     if (!curses_active_) return;
   } else if (same && resize_pending == 0) {
@@ -384,7 +396,9 @@ void TerminalConsole::Tone(unsigned, unsigned) {
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
+  if (text.empty()) return;
   if (curses_active_) StopCurses();
+  text_since_screen_ = true;
   std::string out;
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);

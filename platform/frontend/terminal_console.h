@@ -25,7 +25,9 @@ namespace platform {
 // Invariants: while `curses_active_`, `frame_` is exactly what the terminal
 // shows in the 80 x 25 area (`frame_valid_` false forces a full redraw);
 // `raw_` says the terminal is in our input mode, `saved_modes_` holding the
-// modes to return to.
+// modes to return to; `cells_`, `cursor_` and `pointer_` are what the last
+// Show gave (the zeroed buffer of a machine just booted before any), and
+// `text_since_screen_` says DOS text was written since curses last started.
 class TerminalConsole : public Console {
  public:
   // Works on the terminal open as `input_fd` and `output_fd` (often the same).
@@ -78,7 +80,7 @@ class TerminalConsole : public Console {
   PointerState pointer_;
   std::array<uint16_t, kScreenRows * kScreenColumns> frame_{};
   bool frame_valid_ = false;
-  bool have_screen_ = false;
+  bool text_since_screen_ = false;
   uint64_t bytes_sent_ = 0;
 };
 
