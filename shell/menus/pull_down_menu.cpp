@@ -79,13 +79,13 @@ PullDownEnd RunPullDown(FunctionKeyBar* bar, FunctionKeyBarEntry*& entry) {
   NavigationState& navigation = TheNavigation();
   Menu* menu = entry->pullDown;
   HelpContextWord barWord(entry->key);
+  // Drawing the bar first places the entry, under which the menu hangs.
+  entry->open = 1;
+  DrawFunctionKeyBar(bar);
   const int left = PullDownLeft(*entry);
   const int right = left + menu->width + 7;
   const int bottom = menu->visibleRows + 4;
   navigation.pullDownLeft = left;
-
-  entry->open = 1;
-  DrawFunctionKeyBar(bar);
   SavedScreen saved(left - 1, kPullDownTop, right, bottom + 1);
   PushWindow(left, kPullDownTop, right, bottom);
   DrawMenuWindow(menu);

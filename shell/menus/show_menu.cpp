@@ -96,6 +96,12 @@ void ToggleItemSelection(Menu* menu, bool moveOn) {
 }
 
 MenuItem* ShowMenu(Menu* menu, const char* title, KeyCode& key) {
+  // A command run from a pull-down may leave windows of its own open; the
+  // menu's windows are closed down to where they started.
+  const int windows = OpenWindowCount();
+  auto closeWindows = [windows] {
+    while (OpenWindowCount() > windows) PopWindow();
+  };
   for (;;) {
     DrawMenuScreen(menu, title);
     // The title is kept in the navigation state from here on, also when
@@ -131,7 +137,7 @@ MenuItem* ShowMenu(Menu* menu, const char* title, KeyCode& key) {
         case key::kEnter:
         case key::kEsc:
         case key::kCtrlHome:
-          PopWindow();
+          closeWindows();
           key = k;
           return item;
         default:
@@ -139,7 +145,7 @@ MenuItem* ShowMenu(Menu* menu, const char* title, KeyCode& key) {
           break;
       }
     }
-    PopWindow();
+    closeWindows();
   }
 }
 
