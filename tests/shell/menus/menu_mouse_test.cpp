@@ -67,6 +67,14 @@ TEST_F(MenuMouseTest, ClicksOnTheBar) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(key, key::kEsc);
 
+  // In a submenu the bar offers "Esc-Previous menu" instead.
+  MenuItem* games = AddSubmenu(root(), "More", {"Chess"});
+  TheNavigation().currentMenu = games->data.submenu;
+  screen_.Click(64, 1);
+  EXPECT_EQ(ShowMenu(games->data.submenu, "More", key), nullptr);
+  EXPECT_EQ(key, key::kEsc);
+
+  TheNavigation().currentMenu = root();
   screen_.Click(75, 1);
   try {
     (void)ShowMenu(root(), "Main Menu", key);

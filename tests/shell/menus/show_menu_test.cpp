@@ -55,6 +55,20 @@ TEST_F(ShowMenuTest, MainScreenOfASmallSet) {
   ExpectScreen(screen_.Last(), expected);
 }
 
+// In a monochrome scheme the title is underlined with a rule one cell
+// shorter than the box, and no shadow is drawn.
+TEST_F(ShowMenuTest, MonochromeTitleRule) {
+  SetColorScheme(4);
+  AddItems(root(), {"Word processor", "Spreadsheet", "Games"});
+  screen_.Keys({key::kEsc});
+  KeyCode key = key::kNone;
+  (void)ShowMenu(root(), "Main Menu", key);
+  const ScreenCells& s = screen_.Last();
+  EXPECT_EQ(DialogScreen::TextAt(s, 29, 8, 21), std::string(21, '\xC4'));
+  EXPECT_NE(DialogScreen::TextAt(s, 50, 8, 1), "\xC4");
+  EXPECT_EQ(DialogScreen::TextAt(s, 29, 15, 21).find('\xB1'), std::string::npos);
+}
+
 // Where the box of a menu lies for a few sizes: its items window (1-based
 // columns and rows), checked at its corners, with the title box three rows
 // above it and the shadow below.
