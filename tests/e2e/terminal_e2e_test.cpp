@@ -5,7 +5,11 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -42,38 +46,19 @@ PaneRows KeyEchoScreen(const std::string& pid, const std::string& key) {
   std::string edge;
   for (int i = 0; i < 78; ++i) edge += "═";
   PaneRows rows{"╔" + edge + "╗"};
-  const std::vector<std::string> inside{
-      "KEY ECHO",
-      "",
-      "┌──┬──┐ ░▒▓█ ■∙≡ ►◄↑↓ ü£ß",
-      "└──┴──┘",
-      "pid " + pid,
-      "",
-      key,
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "q ends, s crashes, a aborts",
-  };
+  std::vector<std::string> inside(23);
+  inside[0] = "KEY ECHO";
+  inside[2] = "┌──┬──┐ ░▒▓█ ■∙≡ ►◄↑↓ ü£ß";
+  inside[3] = "└──┴──┘";
+  inside[4] = "pid " + pid;
+  inside[6] = key;
+  inside[22] = "q ends, s crashes, a aborts";
   for (const std::string& text : inside) rows.push_back(framed(text));
   rows.push_back("╚" + edge + "╝");
   return rows;
 }
 
-// `rows` moved `columns` to the right (as a centred screen is), blank
-// rows trimmed as the pane capture trims them.
+// `rows` moved `columns` to the right, as a centred screen is.
 PaneRows Shifted(const PaneRows& rows, int columns) {
   PaneRows shifted;
   for (const std::string& row : rows) shifted.push_back(std::string(columns, ' ') + row);
@@ -201,7 +186,7 @@ TEST_F(TerminalEndToEnd, KeysArriveAsTheirBiosCodes) {
   // Esc alone is answered at once, not after an escape delay.
   const uint64_t sent = NowMs();
   ASSERT_TRUE(ExpectKey("Escape", "011B"));
-  EXPECT_LT(NowMs() - sent, 700u) << "Esc waited for more bytes";
+  EXPECT_LT(NowMs() - sent, 500u) << "Esc waited for more bytes";
 
   struct Case {
     const char* key;  // as tmux names it
@@ -285,6 +270,18 @@ TEST_F(TerminalEndToEnd, TheScreenIsCentredInALargerTerminalAndRedrawnAfterEvery
   EXPECT_EQ(session_->Screen(), KeyEchoScreen(pid_, "key #01: 4400"));
 }
 
+TEST_F(TerminalEndToEnd, StartingInATooSmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
+  Start(70, 20, "", false);
+  PaneRows last;
+  EXPECT_TRUE(session_->WaitForText(kNotice, kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(last[0], kNotice) << JoinRows(last);
+  ASSERT_TRUE(session_->Resize(80, 25));
+  EXPECT_TRUE(session_->WaitFor([&](const PaneRows& pane) { return !ShownPid(pane).empty(); },
+                                kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_EQ(last, KeyEchoScreen(ShownPid(last), "key #00: ----"));
+}
+
 // One way for the program to end, and the status the host shell reports.
 struct Ending {
   const char* name;
@@ -292,12 +289,23 @@ struct Ending {
   int status;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
 class TerminalAfterTheProgram : public TerminalEndToEnd,
                                 public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(TerminalAfterTheProgram, IsSaneAgainWithWhatWasWrittenBeforeStillAbove) {
   const Ending& ending = GetParam();
   Start(80, 25);
+  // A key read shows that the program has the terminal in its own modes;
+  // the cursor it hides must come back too.
+  ASSERT_TRUE(ExpectKey("h", "2368"));
+  PaneRows last;
+  ASSERT_TRUE(session_->WaitFor(
+      [&](const PaneRows&) { return session_->Format("#{cursor_flag}") == "0"; }, kStepMs, &last))
+      << JoinRows(last);
   if (ending.key != nullptr) {
     ASSERT_TRUE(session_->SendKeys({ending.key}));
   } else {

@@ -3,7 +3,8 @@
 // command tail is "text") writes a known screen straight into the colour
 // text buffer, framed in code page 437 box characters, with its process id,
 // and shows the BIOS code of every key it reads: "key #NN: XXXX". It ends on
-// q with 7; s makes it crash on a bad address, a makes it abort. With the
+// q with 7; s makes it crash on a bad address, a makes it abort; h hides the
+// cursor. With the
 // tail "text" it ends with 3 after the line, without a screen.
 #include <unistd.h>
 
@@ -61,6 +62,13 @@ int EchoKeys(platform::Machine& machine, uint8_t* cells) {
     switch (r.al()) {
       case 'q':
         return 7;
+      case 'h': {
+        platform::Registers hide;
+        hide.set_ah(0x01);
+        hide.cx = 0x2000;
+        machine.bios().Video(hide);
+        break;
+      }
       case 's':
         // A program that goes wrong: the host kills it for the bad address.
         *reinterpret_cast<volatile int*>(std::getenv("KORVANE_E2E_NO_SUCH_VARIABLE")) = 1;
