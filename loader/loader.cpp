@@ -21,26 +21,17 @@ int Fail(platform::Dos& dos, const char* dollar_terminated) {
   return kExitFailed;
 }
 
-// Finds the shell image and writes its path into shellPath; false after the
-// message has been printed.
-bool LocateShell(platform::Machine& machine, uint16_t environment, uint8_t motor_status,
-                 const HandoffBlock& handoff) {
+// Finds the shell image and writes its path into shellPath.
+ShellSearchResult LocateShell(platform::Machine& machine, uint16_t environment,
+                              uint8_t motor_status, const HandoffBlock& handoff) {
   platform::Dos& dos = machine.dos();
-  ShellSearchResult result;
   if (dos.Version().major >= 3) {
     const char* loader_path = EnvironmentProgramPath(machine.memory(), environment);
-    result =
-        PlaceShellBesideLoader(dos, loader_path != nullptr ? loader_path : "", handoff.shellPath());
-  } else {
-    const char* path_variable = FindEnvironmentValue(machine.memory(), environment, "PATH=");
-    result = SearchForShell(dos, motor_status, path_variable, handoff.shellPath());
+    return PlaceShellBesideLoader(dos, loader_path != nullptr ? loader_path : "",
+                                  handoff.shellPath());
   }
-  if (result == ShellSearchResult::kNotBeside) {
-    (void)Fail(dos, "KORVANE.EXE and KORVANE.OVL are not in the same place\r\n$");
-  } else if (result == ShellSearchResult::kNotFound) {
-    (void)Fail(dos, "Could not find KORVANE.OVL\r\n$");
-  }
-  return result == ShellSearchResult::kFound;
+  const char* path_variable = FindEnvironmentValue(machine.memory(), environment, "PATH=");
+  return SearchForShell(dos, motor_status, path_variable, handoff.shellPath());
 }
 
 }  // namespace
@@ -61,7 +52,14 @@ int LoaderMain(platform::Machine& machine) {
   const char* comspec = FindEnvironmentValue(memory, environment, "COMSPEC=");
 
   InstallLoaderHandlers(dos);
-  if (!LocateShell(machine, environment, motor_status, handoff)) return kExitFailed;
+  switch (LocateShell(machine, environment, motor_status, handoff)) {
+    case ShellSearchResult::kFound:
+      break;
+    case ShellSearchResult::kNotBeside:
+      return Fail(dos, "KORVANE.EXE and KORVANE.OVL are not in the same place\r\n$");
+    case ShellSearchResult::kNotFound:
+      return Fail(dos, "Could not find KORVANE.OVL\r\n$");
+  }
 
   const platform::ExecBlock shell_block{
       environment, platform::FarPtr{resident::kShellTail, psp}, {}, {}};
