@@ -85,6 +85,7 @@ ShellSearchResult SearchForShell(platform::Dos& dos, uint8_t motor_status,
       if (end == nullptr) end = start + std::strlen(start);
       std::string directory(start, end);
       start = *end == ';' ? end + 1 : end;
+      // An empty element (";;" or a trailing ";") names no directory.
       if (directory.empty()) continue;
       AppendBackslash(directory);
       if (Opens(dos, directory + kLoaderName)) return ShellAt(dos, directory, shell_path);
