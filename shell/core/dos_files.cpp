@@ -42,7 +42,7 @@ const WorkingStateReset kResetFileState{[] {
   FileNotFoundFlag = false;
   CriticalErrorCode = 0;
   CriticalErrorClass = 0;
-  g_read_buffer = {};
+  EmptyReadBuffer();
 }};
 
 platform::Dos& TheDos() {

@@ -61,14 +61,10 @@ struct NumberField {
 // that fit, and a point before the last `precision` of them.
 void PutNumber(Output& out, uint32_t value, uint32_t base, const NumberField& field) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char digits[12];
-  uint32_t count = 0;
-  char reversed[12];
-  do {
-    reversed[count++] = kDigits[value % base];
-    value /= base;
-  } while (value != 0);
-  for (uint32_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+  uint32_t count = 1;
+  for (uint32_t rest = value / base; rest != 0; rest /= base) ++count;
+  char digits[12];  // most significant first
+  for (uint32_t i = count; i-- > 0; value /= base) digits[i] = kDigits[value % base];
 
   const uint32_t point = field.has_precision ? 1 : 0;
   uint32_t width = field.width == 0 ? count + point : field.width;

@@ -6,7 +6,6 @@
 namespace korvane {
 namespace {
 
-using platform::FarPtr;
 namespace field = heap_header;
 
 // Offsets of a block header's fields.
