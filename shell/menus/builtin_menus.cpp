@@ -1,6 +1,7 @@
 #include "shell/menus/builtin_menus.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <span>
 
 #include "shell/core/working_state.h"
@@ -34,10 +35,12 @@ struct ItemSpec {
   uint16_t hotKeyType;
 };
 
+// A built-in command item, with its hot key if it has one.
 constexpr ItemSpec Command(const char* name, MenuCommand command, KeyCode hotKey = 0,
                            uint16_t type = kRunHotKey) {
   return {name, kBuiltInCommandKind, command, hotKey, hotKey != 0 ? type : uint16_t{0}};
 }
+// A choice of a pop-up list.
 constexpr ItemSpec Choice(const char* name) {
   return {name, kChoiceKind, nullptr, 0, 0};
 }
@@ -140,6 +143,7 @@ void ForEachMenu(Visit visit) {
   for (const MenuTable& table : tables) visit(table);
 }
 
+// Links the items of one built-in menu in table order and numbers them.
 void PrepareMenu(const MenuTable& table) {
   *table.menu = Menu{};
   MenuItem* previous = nullptr;
@@ -174,6 +178,7 @@ void PrepareBar(FunctionKeyBar& bar, std::span<FunctionKeyBarEntry> entries,
   bar.first = entries.data();
 }
 
+// A bar entry with its text, pull-down and key, not yet placed.
 FunctionKeyBarEntry Entry(const char* text, Menu* pullDown, KeyCode key) {
   FunctionKeyBarEntry entry{};
   entry.text = text;
@@ -187,6 +192,7 @@ FunctionKeyBarEntry Entry(const char* text, Menu* pullDown, KeyCode key) {
 constexpr char kFileOperationsBlanks[] = "                  ";
 constexpr char kDirectoryOperationsBlanks[] = "                       ";
 
+// The four function-key bars with their entries.
 void PrepareBars() {
   BuiltInMenus& m = g_menus;
   PrepareBar(m.mainBar, m.mainBarEntries,

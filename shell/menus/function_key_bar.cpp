@@ -22,6 +22,7 @@ constexpr char kPreviousMenuEntry[] = "Esc-Previous menu";
 constexpr int kExitClickColumn = 70;
 constexpr int kPreviousMenuClickColumn = 63;
 
+// Whether a pull-down of `bar` is on the screen.
 bool AnyEntryOpen(const FunctionKeyBar* bar) {
   for (const FunctionKeyBarEntry* entry = bar->first; entry != nullptr; entry = entry->next) {
     if (entry->open != 0) return true;
@@ -36,6 +37,7 @@ bool AtTopLevel() {
   return (menu == nullptr || menu->parentItem == nullptr) && LinkDepth() == 0;
 }
 
+// Whether `bar` offers "Esc-Previous menu" at its right end.
 bool ShowsPreviousMenu(const FunctionKeyBar* bar) {
   return bar == &TheBuiltInMenus().mainBar && !TheNavigation().altXShown && !AnyEntryOpen(bar);
 }

@@ -27,6 +27,7 @@ constexpr int kReverseMonochrome = 5;
 constexpr int kFirstItemRow = 2;
 constexpr int kTextColumn = 4;
 
+// Choices and built-in commands carry numbers; other kinds do not.
 bool IsNumbered(const MenuItem* item) {
   return item->displayKind < kTextLineKind;
 }
@@ -41,6 +42,7 @@ void DrawRowStart(int row, bool highlighted, char mark) {
   PutChar(' ');
 }
 
+// An unnamed separator: a line across the row from the text column.
 void DrawRule(const Menu* menu, int row) {
   SetAttr(kRoleSeparator);
   GotoXY(kTextColumn, row);
@@ -80,6 +82,7 @@ void DrawTextLine(const MenuItem* item, int row, bool highlighted) {
   }
 }
 
+// One item on window row `row`, shown as number `number` if it has one.
 void DrawRow(const Menu* menu, const MenuItem* item, int row, int number, bool highlighted) {
   DrawRowStart(row, highlighted, static_cast<char>(item->selectionMark));
   switch (item->displayKind) {

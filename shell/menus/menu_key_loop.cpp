@@ -38,6 +38,7 @@ void ShowListHelp(const Menu* menu, const MenuItem* current) {
   TheVideo().cursorShape = shape;
 }
 
+// Whether `word` on the help-context stack is the key of an open pull-down.
 bool IsBarKey(uint16_t word) {
   return word == key::kF2 || word == key::kF3 || word == key::kF4;
 }
@@ -162,11 +163,13 @@ class ListEngine : public ListMouseTarget {
   MenuItem* current_ = nullptr;
 };
 
+// The first item from `from` on that is not a separator (null: none).
 MenuItem* FirstSelectable(MenuItem* from) {
   while (from != nullptr && from->displayKind == kSeparatorKind) from = from->next;
   return from;
 }
 
+// The first item from `from` back that is not a separator (null: none).
 MenuItem* LastSelectable(MenuItem* from) {
   while (from != nullptr && from->displayKind == kSeparatorKind) from = from->previous;
   return from;

@@ -14,6 +14,7 @@
 namespace korvane {
 namespace {
 
+// Copies `title` into the title buffer, cut to fit.
 void SetTitle(const char* title) {
   char* buffer = TheNavigation().title;
   if (title == buffer) return;
@@ -34,6 +35,7 @@ const char* MainMenuTitleAtDepth() {
   return LinkDepth() == 0 ? MainMenuTitle() : LinkedSetTitle();
 }
 
+// Enter on a submenu item: its submenu under the item's name.
 void EnterSubmenu(MenuItem* item) {
   MakeCurrent(item->data.submenu, item->name);
 }
@@ -68,6 +70,7 @@ void GoToMainMenu() {
   MakeCurrent(root, MainMenuTitle());
 }
 
+// Whether any item of `menu` carries a selection mark.
 bool AnySelected(const Menu* menu) {
   for (const MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
     if (item->selectionMark != 0) return true;

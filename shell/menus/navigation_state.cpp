@@ -17,6 +17,7 @@ const WorkingStateReset kResetNavigation{[] {
   g_navigation.lastMinute = -1;
 }};
 
+// The bar on the screen: the one last drawn, or the main bar before any.
 FunctionKeyBar* BarShown() {
   FunctionKeyBar* bar = g_navigation.currentBar;
   return bar != nullptr ? bar : &TheBuiltInMenus().mainBar;

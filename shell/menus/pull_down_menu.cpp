@@ -48,6 +48,7 @@ class SavedScreen {
   void* block_;
 };
 
+// Entry `index` of `bar` (null beyond its end).
 FunctionKeyBarEntry* EntryAt(FunctionKeyBar* bar, int index) {
   FunctionKeyBarEntry* entry = bar->first;
   for (; entry != nullptr && index > 0; --index) entry = entry->next;

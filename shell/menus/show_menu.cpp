@@ -80,6 +80,7 @@ void DrawMenuScreen(Menu* menu, const char* title) {
   DrawMenuWindow(menu);
 }
 
+// Alt-U: every item of `menu` unselected.
 void ClearSelections(Menu* menu) {
   for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
     item->selectionMark = 0;

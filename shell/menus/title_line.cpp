@@ -41,6 +41,7 @@ const char* FileNamePart(const char* path) {
   return name;
 }
 
+// The letters of a time template that stand for a number or the AM/PM letter.
 bool IsTimeLetter(char c) {
   return std::strchr("HhMmAaPp", c) != nullptr;
 }
