@@ -12,6 +12,7 @@
 #include "shell/launch/pause_line.h"
 #include "shell/launch/screen_wipes.h"
 #include "shell/menus/current_menu_set.h"
+#include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_writer.h"
 #include "shell/ui/dialog.h"
 
@@ -156,7 +157,9 @@ int RunItem(MenuItem* item) {
     case kProgramItem:
       return RunProgramItem(item);
     case kSubmenuItem:
+      OpenSubmenu(item);
     case kLinkedSetItem:
+      // Linked menu sets are not part of this shell yet.
       return 1;
     case kNestedListItem:
       return RunNestedList(item);

@@ -10,9 +10,11 @@ void FakeConsole::Show(const uint8_t* cells, const platform::CursorState& shown_
   cursor = shown_cursor;
   pointer = shown_pointer;
   ++shows;
+  if (keepFrames && (frames.empty() || frames.back() != shown)) frames.push_back(shown);
 }
 
 std::optional<platform::InputEvent> FakeConsole::Poll(int) {
+  if (onPoll) onPoll();
   if (events.empty()) return std::nullopt;
   platform::InputEvent event = events.front();
   events.pop_front();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,21 @@ class FakeConsole : public platform::Console {
   std::vector<std::pair<unsigned, unsigned>> tones;
   int releases = 0;
   int reclaims = 0;
+  // Called at every look for input before the queue is read (a test can act
+  // at that moment, e.g. end the operation in hand).
+  std::function<void()> onPoll;
+  // With keepFrames, every screen shown that differs from the one before.
+  bool keepFrames = false;
+  std::vector<std::array<uint8_t, 4000>> frames;
 };
 
 // A clock that moves only when told to (or slept on).
 class FakeClock : public platform::Clock {
  public:
   uint64_t MonotonicMilliseconds() const override { return milliseconds; }
-  int64_t UnixSeconds() const override { return unix_seconds + static_cast<int64_t>(milliseconds / 1000); }
+  int64_t UnixSeconds() const override {
+    return unix_seconds + static_cast<int64_t>(milliseconds / 1000);
+  }
   void Sleep(unsigned ms) override { milliseconds += ms; }
 
   uint64_t milliseconds = 0;
