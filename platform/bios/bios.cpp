@@ -70,6 +70,17 @@ Geometry GeometryOf(DisketteType type) {
   }
 }
 
+// The hardware cursor as the BIOS data area holds it: where the last
+// program of the session left it, also when that was a child that ended.
+CursorState DataAreaCursor(PcMemory& memory) {
+  uint16_t position = memory.ReadWord(kDataSegment, kCursorPosition);
+  CursorState cursor;
+  cursor.row = static_cast<uint8_t>(position >> 8);
+  cursor.column = static_cast<uint8_t>(position);
+  cursor.shape = memory.ReadWord(kDataSegment, kCursorType);
+  return cursor;
+}
+
 }  // namespace
 
 Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>()) {
@@ -78,7 +89,6 @@ Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>
   state_->adapter = video.adapter;
   state_->compaq = video.compaq;
   state_->video_mode = IsMonochrome(video.adapter) ? 7 : 3;
-  state_->cursor.shape = IsMonochrome(video.adapter) ? 0x0B0C : 0x0607;
   for (uint8_t i = 0; i < 16; ++i) state_->palette[i] = i;
 
   int mouse = machine.options().mouse;
@@ -122,7 +132,8 @@ void Bios::InitialiseMemory() {
   memory.WriteByte(kDataSegment, kMotorStatus, 0);
   memory.WriteByte(kDataSegment, kVideoMode, state_->video_mode);
   memory.WriteWord(kDataSegment, kColumns, 80);
-  memory.WriteWord(kDataSegment, kCursorType, state_->cursor.shape);
+  memory.WriteWord(kDataSegment, kCursorType, IsMonochrome(state_->adapter) ? 0x0B0C : 0x0607);
+  memory.WriteWord(kDataSegment, kCursorPosition, 0);
   memory.WriteWord(kDataSegment, kCrtcPort, IsMonochrome(state_->adapter) ? kMonoCrtc : kColorCrtc);
   memory.WriteByte(kDataSegment, kRows, 24);
   memory.WriteByte(kDosDataSegment, kSingleDriveOwner, 0);
@@ -160,6 +171,10 @@ void Bios::PumpInput(int timeout_ms) {
     machine_.dos().Terminate(0);
   }
   Refresh();
+  // Input is taken in as the program asks for it, one event behind the keys
+  // it has not read yet, so a scripted screen dump shows what the program
+  // made of the keys before it, and type-ahead waits where the user left it.
+  if (!s.keys.empty()) return;
   std::optional<InputEvent> event = machine_.console().Poll(timeout_ms);
   UpdateTickCount();
   if (!event) return;
@@ -205,7 +220,8 @@ void Bios::Refresh() {
   pointer.row = static_cast<uint8_t>(mouse.y / 8);
   pointer.screen_mask = mouse.screen_mask;
   pointer.pointer_mask = mouse.pointer_mask;
-  machine_.console().Show(machine_.memory().At(ActiveSegment(), 0), state_->cursor, pointer);
+  machine_.console().Show(machine_.memory().At(ActiveSegment(), 0),
+                          DataAreaCursor(machine_.memory()), pointer);
 }
 
 void Bios::Video(Registers& r) {
@@ -225,22 +241,19 @@ void Bios::Video(Registers& r) {
           cells[i * 2 + 1] = 0x07;
         }
       }
-      s.cursor.row = s.cursor.column = 0;
+      memory.WriteWord(kDataSegment, kCursorPosition, 0);
       break;
     }
     case 0x01:
-      s.cursor.shape = r.cx;
       memory.WriteWord(kDataSegment, kCursorType, r.cx);
       break;
     case 0x02:
       if (r.bh() != 0) break;
-      s.cursor.row = r.dh();
-      s.cursor.column = r.dl();
       memory.WriteWord(kDataSegment, kCursorPosition, static_cast<uint16_t>(r.dx));
       break;
     case 0x03:
-      r.dx = static_cast<uint16_t>(s.cursor.row << 8 | s.cursor.column);
-      r.cx = s.cursor.shape;
+      r.dx = memory.ReadWord(kDataSegment, kCursorPosition);
+      r.cx = memory.ReadWord(kDataSegment, kCursorType);
       break;
     case 0x06:
     case 0x07: {  // scroll a window up or down; 0 lines clears it

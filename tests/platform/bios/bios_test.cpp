@@ -1,6 +1,9 @@
 #include "platform/bios/bios.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
@@ -8,7 +11,10 @@
 namespace platform {
 namespace {
 
+using korvane::testing::FakeClock;
+using korvane::testing::FakeConsole;
 using korvane::testing::TestMachine;
+using korvane::testing::TestMemory;
 
 Registers Call(Bios& bios, void (Bios::*service)(Registers&), uint16_t ax, uint16_t bx = 0,
                uint16_t cx = 0, uint16_t dx = 0) {
@@ -35,6 +41,20 @@ TEST(BiosKeyboard, StatusShowsTheKeyThatReadThenTakes) {
   EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x2D00);
   EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x1C0D);
   EXPECT_TRUE(Call(bios, &Bios::Keyboard, 0x0100).zero);
+}
+
+// A script's screen dump must come after the keys before it were handled, so
+// the next event is taken only once the program has read the keys it has.
+TEST(BiosKeyboard, TakesTheNextEventOnlyWhenTheKeysAreRead) {
+  TestMachine test;
+  Bios& bios = test.bios();
+  test.console().QueueKey(0x5000);
+  test.console().QueueKey(0x1C0D);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0100).ax, 0x5000);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0100).ax, 0x5000);
+  EXPECT_EQ(test.console().events.size(), 1u);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x5000);
+  EXPECT_EQ(Call(bios, &Bios::Keyboard, 0x0000).ax, 0x1C0D);
 }
 
 TEST(BiosKeyboard, ReadingAKeyShowsTheScreenFirst) {
@@ -76,6 +96,32 @@ TEST(BiosVideo, CursorPositionAndShapeReachTheConsole) {
   EXPECT_EQ(test.console().cursor.row, 12);
   EXPECT_EQ(test.console().cursor.column, 0x22);
   EXPECT_EQ(test.console().cursor.shape, 0x2000);
+}
+
+TEST(BiosVideo, TheCursorIsWhereTheProgramBeforeLeftIt) {
+  TestMachine parent({}, TestMemory::kShared);
+  Call(parent.bios(), &Bios::Video, 0x0200, 0, 0, 0x0304);
+  // A child joins the session's memory, finds the cursor there, moves it
+  // and hides it; when it has ended, the parent shows it where it went.
+  auto child = std::make_unique<Machine>(MachineOptions{}, std::make_unique<FakeConsole>(),
+                                         std::make_unique<FakeClock>(),
+                                         PcMemory::MapInherited(dup(parent.memory().descriptor())));
+  EXPECT_EQ(Call(child->bios(), &Bios::Video, 0x0300).dx, 0x0304);
+  Call(child->bios(), &Bios::Video, 0x0200, 0, 0, 0x0100);
+  Call(child->bios(), &Bios::Video, 0x0100, 0, 0x2000);
+  child.reset();
+  SetTheMachine(&parent.machine());
+
+  parent.bios().Refresh();
+  EXPECT_EQ(parent.console().cursor.row, 1);
+  EXPECT_EQ(parent.console().cursor.column, 0);
+  EXPECT_EQ(parent.console().cursor.shape, 0x2000);
+  Registers where = Call(parent.bios(), &Bios::Video, 0x0300);
+  EXPECT_EQ(where.dx, 0x0100);
+  EXPECT_EQ(where.cx, 0x2000);
+  // A mode set homes it.
+  Call(parent.bios(), &Bios::Video, 0x0003);
+  EXPECT_EQ(Call(parent.bios(), &Bios::Video, 0x0300).dx, 0);
 }
 
 TEST(BiosVideo, ModeSetClearsTheScreenAndScrollClearsAWindow) {
