@@ -55,7 +55,6 @@ struct Bios::State {
   VideoAdapter adapter = VideoAdapter::kVga;
   bool compaq = false;
   uint8_t video_mode = 3;
-  CursorState cursor;
   bool blink = true;
   std::array<uint8_t, 17> palette{};
 
