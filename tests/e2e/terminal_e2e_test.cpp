@@ -282,6 +282,31 @@ TEST_F(TerminalEndToEnd, StartingInATooSmallTerminalShowsTheNoticeUntilItIsLarge
   EXPECT_EQ(last, KeyEchoScreen(ShownPid(last), "key #00: ----"));
 }
 
+TEST_F(TerminalEndToEnd, ACommandGetsTheTerminalAsTheHostLeftItAndTheScreenComesBackAfter) {
+  Start(80, 25);
+  ASSERT_TRUE(session_->SendKeys({"c"}));
+  PaneRows last;
+  ASSERT_TRUE(session_->WaitForText("type a line:", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(session_->Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+  EXPECT_EQ(session_->Format("#{cursor_flag}"), "1");
+  // What is typed is echoed, and Enter ends the line.
+  ASSERT_TRUE(session_->SendText("some words"));
+  EXPECT_TRUE(session_->WaitForText("some words", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session_->SendKeys({"Enter"}));
+
+  const PaneRows screen = KeyEchoScreen(pid_, "key #01: 2E63");
+  EXPECT_TRUE(
+      session_->WaitFor([&](const PaneRows& pane) { return pane == screen; }, kStepMs, &last))
+      << JoinRows(last);
+  // The command's output is kept, above the screen.
+  PaneRows history = session_->History();
+  EXPECT_GE(RowOf(history, "got some words"), 0) << JoinRows(history);
+  // The program has the terminal in its own modes again: a key arrives alone
+  // (the c that ran the command was the first key).
+  keys_read_ = 1;
+  ASSERT_TRUE(ExpectKey("F1", "3B00"));
+}
+
 // One way for the program to end, and the status the host shell reports.
 struct Ending {
   const char* name;

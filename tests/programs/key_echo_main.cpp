@@ -4,7 +4,7 @@
 // text buffer, framed in code page 437 box characters, with its process id,
 // and shows the BIOS code of every key it reads: "key #NN: XXXX". It ends on
 // q with 7; s makes it crash on a bad address, a makes it abort; h hides the
-// cursor. With the
+// cursor; c runs a command that reads a line through COMSPEC. With the
 // tail "text" it ends with 3 after the line, without a screen.
 #include <unistd.h>
 
@@ -50,6 +50,34 @@ void DrawScreen(uint8_t* cells) {
   Put(cells, 23, 2, "q ends, s crashes, a aborts", 0x17);
 }
 
+// The value of `name` in the program's DOS environment ("" without it).
+std::string EnvironmentValue(platform::Machine& machine, const std::string& name) {
+  platform::PcMemory& memory = machine.memory();
+  const uint16_t environment = memory.ReadWord(machine.dos().CurrentPsp(), 0x2C);
+  const char* text = reinterpret_cast<const char*>(memory.At(environment, 0));
+  for (size_t i = 0; text[i] != '\0'; i += std::strlen(text + i) + 1) {
+    if (std::strncmp(text + i, name.c_str(), name.size()) == 0 && text[i + name.size()] == '=') {
+      return text + i + name.size() + 1;
+    }
+  }
+  return "";
+}
+
+// Runs a command through COMSPEC as the shell runs one: it reads a line
+// from the terminal and says what it got.
+void RunCommand(platform::Machine& machine) {
+  platform::PcMemory& memory = machine.memory();
+  const uint16_t psp = machine.dos().CurrentPsp();
+  const std::string comspec = EnvironmentValue(machine, "COMSPEC");
+  const std::string tail = " /C echo 'type a line:'; read line; echo \"got $line\"";
+  uint8_t* buffer = memory.At(psp, 0x80);
+  buffer[0] = static_cast<uint8_t>(tail.size());
+  std::memcpy(buffer + 1, tail.data(), tail.size());
+  buffer[1 + tail.size()] = '\r';
+  const platform::ExecBlock block{0, platform::FarPtr{0x80, psp}, {}, {}};
+  (void)machine.dos().Exec(comspec.c_str(), block);
+}
+
 // Reads keys through the BIOS until q, showing each one's code.
 int EchoKeys(platform::Machine& machine, uint8_t* cells) {
   for (unsigned count = 1;; ++count) {
@@ -62,6 +90,9 @@ int EchoKeys(platform::Machine& machine, uint8_t* cells) {
     switch (r.al()) {
       case 'q':
         return 7;
+      case 'c':
+        RunCommand(machine);
+        break;
       case 'h': {
         platform::Registers hide;
         hide.set_ah(0x01);
