@@ -1,0 +1,110 @@
+// The round trip of choosing a program item whose command is `true` and
+// coming back to the menu, against the host shell running `true` alone, and
+// the peak memory of the loader and the shell. Headless, from the built
+// distribution installed in a scratch directory.
+//
+// A session with one launch runs the shell twice and the command once; a
+// session without one runs the shell once. The difference of their medians
+// is one round trip: leaving, the command interpreter, and the shell's
+// start on the way back.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/host_program.h"
+#include "tests/support/scratch_directory.h"
+#include "tools/menuset/menu_set_output.h"
+
+namespace {
+
+using korvane::testing::HostRun;
+using korvane::testing::RunHostProgram;
+using korvane::testing::ScratchDirectory;
+
+constexpr int kRuns = 200;
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median time of `runs` runs of `run`; false when one failed.
+bool TimeRuns(const HostRun& run, int runs, double& median) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = RunHostProgram(run);
+    times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+    if (result.exit_code != 0) {
+      std::fprintf(stderr, "%s ended with %d:\n%s\n", run.program.c_str(), result.exit_code,
+                   result.output.c_str());
+      return false;
+    }
+  }
+  median = Median(times);
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  ScratchDirectory dir;
+  for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
+    dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
+  }
+  dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+  std::vector<std::string> errors;
+  if (!korvane::WriteMenuSetFile(dir.path(), "KORVANE.SET", "program True = ,N,true\n", "bench",
+                                 errors)) {
+    std::fprintf(stderr, "%s\n", errors.empty() ? "menu set not written" : errors[0].c_str());
+    return 1;
+  }
+  // One launch: "1" chooses the item; the sleeps carry the script over the
+  // looks for input of the shell starting again, which then ends with it.
+  dir.WriteFile("launch.keys", "text 1\nsleep 1\n");
+  dir.WriteFile("stay.keys", "");
+
+  HostRun shell;
+  shell.program = dir.PathOf("KORVANE.EXE");
+  shell.directory = dir.path();
+  shell.environment = {{"KORVANE_FRONTEND", "headless"},
+                       {"KORVANE_DRIVES", "C=" + dir.path()},
+                       {"KORVANE_KEYS_FD", std::nullopt},
+                       {"KORVANE_SCREEN", std::nullopt},
+                       {"COMSPEC", std::nullopt}};
+  HostRun launch = shell;
+  launch.environment["KORVANE_KEYS"] = dir.PathOf("launch.keys");
+  HostRun stay = shell;
+  stay.environment["KORVANE_KEYS"] = dir.PathOf("stay.keys");
+  HostRun bare;
+  bare.program = "/bin/sh";
+  bare.arguments = {"-c", "true"};
+  bare.directory = dir.path();
+
+  double with_launch = 0, without_launch = 0, sh_true = 0;
+  if (!TimeRuns(launch, kRuns, with_launch) || !TimeRuns(stay, kRuns, without_launch) ||
+      !TimeRuns(bare, kRuns, sh_true)) {
+    return 1;
+  }
+  const double round_trip = with_launch - without_launch;
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+
+  std::printf(
+      "launch round trip, median of %d: %.2f ms (session %.2f ms, without launch %.2f ms)\n", kRuns,
+      round_trip, with_launch, without_launch);
+  std::printf("bare sh -c true, median of %d:   %.2f ms\n", kRuns, sh_true);
+  std::printf("ratio round trip / sh -c true:   %.2f (goal <= 3)\n", round_trip / sh_true);
+  std::printf("peak memory of a child (loader, shell, sh): %.2f MB (goal <= 8 MB)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
