@@ -143,10 +143,13 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
                       command},
                      environment_)
                  .has_value();
+  if (started_) socket_path_ = Format("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
   (void)Tmux({"kill-server"});
+  // The server leaves its socket behind when it is killed.
+  if (!socket_path_.empty()) unlink(socket_path_.c_str());
 }
 
 std::optional<std::string> TmuxSession::Tmux(const std::vector<std::string>& arguments) const {

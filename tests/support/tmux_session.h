@@ -20,7 +20,8 @@ using PaneRows = std::vector<std::string>;
 // `BTab`); every wait polls the pane and gives up after a bounded time.
 //
 // Invariants: `socket_` names this session's own server, which lives until
-// the object goes; `started_` says new-session succeeded.
+// the object goes, and `socket_path_` its socket file, which goes with it;
+// `started_` says new-session succeeded.
 class TmuxSession {
  public:
   // Whether a tmux that can run sessions is installed.
@@ -63,6 +64,7 @@ class TmuxSession {
   std::optional<std::string> Tmux(const std::vector<std::string>& arguments) const;
 
   std::string socket_;
+  std::string socket_path_;
   std::vector<std::string> environment_;
   bool started_ = false;
 };
