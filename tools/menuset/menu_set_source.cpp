@@ -62,7 +62,8 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
     if (line.empty() || line[0] == '#') continue;
     const size_t blank = line.find(' ');
     const std::string kind = line.substr(0, blank);
-    const std::string rest = blank == std::string::npos ? "" : Trim(line.substr(blank));
+    // The blank after the kind stays, so that an empty name still meets " = ".
+    const std::string rest = blank == std::string::npos ? "" : line.substr(blank);
     const size_t equals = rest.find(" = ");
     const std::string name = Trim(rest.substr(0, equals));
     const std::string data = equals == std::string::npos ? "" : Trim(rest.substr(equals + 3));
@@ -81,10 +82,11 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
     }
     MenuItem* item = NewNamedMenuItem(name.c_str());
     if (kind == "program" || kind == "link") {
-      if (equals == std::string::npos) fault("\"" + kind + "\" needs \" = \" and its data");
       item->type = kind == "program" ? kProgramItem : kLinkedSetItem;
       item->data.text = CopyString(data.c_str());
-      if (item->type == kProgramItem && data.find(',') == std::string::npos) {
+      if (equals == std::string::npos) {
+        fault("\"" + kind + "\" needs \" = \" and its data");
+      } else if (item->type == kProgramItem && data.find(',') == std::string::npos) {
         fault("a program needs DIRECTORY,PAUSE,COMMAND");
       }
     } else if (kind == "command") {
