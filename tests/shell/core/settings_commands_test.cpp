@@ -14,6 +14,7 @@
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
 #include "tests/shell/core/config_fixture.h"
+#include "tests/shell/core/shell_start_fixture.h"
 #include "tests/support/handoff_session.h"
 
 namespace korvane::testing {
@@ -247,6 +248,59 @@ TEST_F(CustomerInformationTest, EachTopicShowsItsPageInAnInformationWindowThatOn
   EXPECT_NE(rows.find("Information"), std::string::npos) << rows;
   EXPECT_NE(rows.find("Upgrading"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("No help available"), std::string::npos) << rows;
+}
+
+constexpr char kOneProgram[] = "program Date = ,N,date\n";
+
+// Whole runs of the shell: what a setting changes is on the menu screen at
+// once, and is there again at the next start.
+class SettingsRunTest : public ShellStartTest {
+ protected:
+  // The attributes of the last screen, rows 2 to 25 (the title line holds
+  // the clock).
+  std::string BelowTitleLine() const {
+    std::string attributes;
+    for (int row = 1; row < 25; ++row) attributes += LastAttributes(row);
+    return attributes;
+  }
+};
+
+TEST_F(SettingsRunTest, AChosenSchemeRedrawsTheMenuScreenAndIsThereAtTheNextStart) {
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({key::kF4, '1', key::kDown, key::kEnter});  // "Blue and black"
+  EXPECT_EQ(RunShell(), 0);
+
+  // No cell is left in an attribute that only "Cyan and blue" has.
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += LastAttributes(row);
+  for (const char* attribute : {"3F", "31", "38", "10", "3B", "03", "30"}) {
+    for (size_t at = 0; at < screen.size(); at += 2) {
+      ASSERT_NE(screen.substr(at, 2), attribute) << "cell " << at / 2;
+    }
+  }
+  bool menuShown = false;
+  for (int row = 2; row < 25; ++row) menuShown |= LastRow(row).find("1. Date") != std::string::npos;
+  EXPECT_TRUE(menuShown);
+  const std::string chosen = BelowTitleLine();
+
+  Boot();
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_EQ(ActiveColorSchemeNumber(), 2);
+  EXPECT_EQ(BelowTitleLine(), chosen);
+}
+
+TEST_F(SettingsRunTest, ANewMainMenuTitleIsOnTheTitleLineAtOnceAndAtTheNextStart) {
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({key::kF4, '2', key::kCtrlBackspace, 'T', 'o', 'o', 'l', 's', ' ', key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  // (80 - 5) / 2 = column 37, counted from 1.
+  EXPECT_EQ(LastRow(0).substr(36, 5), "Tools") << LastRow(0);
+
+  Boot();
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_EQ(LastRow(0).substr(36, 5), "Tools") << LastRow(0);
 }
 
 }  // namespace
