@@ -188,6 +188,24 @@ TEST_F(ShellStartTest, ComingBackLandsOnTheItemThreeSubmenusDown) {
   }
 }
 
+TEST_F(ShellStartTest, ComingBackFromANestedListLandsOnTheList) {
+  WriteSet("", "KORVANE.SET",
+           "program Top = ,N,top\n"
+           "list Both\n"
+           "  command dialog\n"
+           "  program Listed = ,N,listed\n"
+           "end\n");
+  Boot();
+  Keys({'2'});
+  ASSERT_EQ(RunShell(), 2);
+  EXPECT_EQ(RunShell(), 0);
+  const Menu* menu = TheNavigation().currentMenu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->parentItem, nullptr);
+  EXPECT_EQ(menu->cursorIndex, 1);
+  EXPECT_TRUE(TheShell().topLevel);
+}
+
 TEST_F(ShellStartTest, NoItemAtTheReturnPositionLeavesAsAltX) {
   dir_.MakeDirectory("deep");
   WriteSet("", "KORVANE.SET", DeepSet('N'));
