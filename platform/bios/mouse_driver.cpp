@@ -18,7 +18,9 @@ void Bios::Mouse(Registers& r) {
     if (r.ax == 0) r.bx = 0;
     return;
   }
-  PumpInput(0);
+  // Only the calls that read the mouse take in new input; setting the driver
+  // up must not consume what the user (or a key script) does next.
+  if (r.ax == 0x0003 || r.ax == 0x0005 || r.ax == 0x0006) PumpInput(0);
   switch (r.ax) {
     case 0x0000:  // reset: hidden, in the middle, software pointer
       mouse.show_counter = -1;

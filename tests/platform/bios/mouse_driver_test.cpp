@@ -107,6 +107,16 @@ TEST_F(MouseDriverTest, TextPointerMasksReachTheConsole) {
   EXPECT_EQ(pointer.row, 3);
 }
 
+// Setting the driver up must leave the next keys (and a key script's screen
+// dumps) for the moment the program reads input.
+TEST_F(MouseDriverTest, OnlyReadingTheMouseTakesInInput) {
+  test.console().QueueKey(0x1C0D);
+  for (uint16_t function : {0x0000, 0x0001, 0x0002, 0x0004, 0x000A}) Mouse(function);
+  EXPECT_EQ(test.console().events.size(), 1u);
+  Mouse(0x0003);
+  EXPECT_TRUE(test.console().events.empty());
+}
+
 TEST(MouseDriverAbsent, NoVectorAndResetSaysNoDriver) {
   MachineOptions options;
   options.mouse = -1;  // as the console reports: the fake console has none
