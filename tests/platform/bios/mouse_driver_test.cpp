@@ -111,7 +111,10 @@ TEST_F(MouseDriverTest, TextPointerMasksReachTheConsole) {
 // dumps) for the moment the program reads input.
 TEST_F(MouseDriverTest, OnlyReadingTheMouseTakesInInput) {
   test.console().QueueKey(0x1C0D);
-  for (uint16_t function : {0x0000, 0x0001, 0x0002, 0x0004, 0x000A}) Mouse(function);
+  for (uint16_t function :
+       std::initializer_list<uint16_t>{0x0000, 0x0001, 0x0002, 0x0004, 0x000A}) {
+    Mouse(function);
+  }
   EXPECT_EQ(test.console().events.size(), 1u);
   Mouse(0x0003);
   EXPECT_TRUE(test.console().events.empty());
