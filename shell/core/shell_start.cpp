@@ -16,6 +16,7 @@
 #include "shell/launch/interpreter.h"
 #include "shell/launch/pause_line.h"
 #include "shell/launch/screen_wipes.h"
+#include "shell/menus/builtin_commands.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
@@ -297,8 +298,12 @@ void SetMenuTitle() {
   shell.topLevel = false;
   const char* title = "";
   if (menu == CurrentMenuSet->rootMenu) {
-    if (Handoff().linkDepth() == 0) shell.topLevel = true;
-    title = MainMenuTitle();
+    if (Handoff().linkDepth() == 0) {
+      shell.topLevel = true;
+      title = MainMenuTitle();
+    } else {
+      title = LinkedSetTitle();
+    }
   } else if (menu->title != nullptr) {
     title = menu->title;
   } else if (menu->parentItem != nullptr && menu->parentItem->name != nullptr) {
