@@ -13,15 +13,18 @@ constexpr int kClosingSteps = 39;
 constexpr int kOpeningSteps = 40;
 
 // The CRT status port of colour adapters; bit 3 is set during the vertical
-// retrace. A monochrome adapter has nothing there, so the waits give up
-// after a frame's worth of reads instead of spinning.
+// retrace. The waits give up after a frame's worth of reads, so that a port
+// that never changes cannot hold the wipe.
 constexpr uint16_t kCrtStatusPort = 0x3DA;
 constexpr uint8_t kStatusRetrace = 0x08;
 constexpr int kReadsPerWait = 4096;
+constexpr uint16_t kMonochromeSegment = 0xB000;
 
 // Waits for the start of the next vertical retrace: the beam has drawn one
-// more frame, which shows the step just made.
+// more frame, which shows the step just made. A monochrome adapter has no
+// retrace bit to wait for.
 void WaitForNextFrame() {
+  if (TheVideo().segment == kMonochromeSegment) return;
   int reads = 0;
   while ((PortIn(kCrtStatusPort) & kStatusRetrace) != 0 && ++reads < kReadsPerWait) {
   }
