@@ -6,6 +6,7 @@
 // q with 7; s makes it crash on a bad address, a makes it abort; h hides the
 // cursor; c runs a command that reads a line through COMSPEC. With the
 // tail "text" it ends with 3 after the line, without a screen.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,8 +102,10 @@ int EchoKeys(platform::Machine& machine, uint8_t* cells) {
         break;
       }
       case 's':
-        // A program that goes wrong: the host kills it for the bad address.
-        *reinterpret_cast<volatile int*>(std::getenv("KORVANE_E2E_NO_SUCH_VARIABLE")) = 1;
+        // A program that goes wrong: the host kills it for the bad address
+        // (a page it may not touch, which no sanitizer stops first).
+        *static_cast<volatile int*>(
+            mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 1;
         return 1;
       case 'a':
         std::abort();
