@@ -23,9 +23,11 @@ constexpr char kBoxVertical = '\xB3';
 constexpr char kRule = '\xC4';
 constexpr int kReverseMonochrome = 5;
 
-// Item rows start at window row 2; the text starts at column 4.
+// Item rows start at window row 2; the text starts at column 4, the
+// blank-row text of an empty row at column 2.
 constexpr int kFirstItemRow = 2;
 constexpr int kTextColumn = 4;
+constexpr int kBlankRowColumn = 2;
 
 // Choices and built-in commands carry numbers; other kinds do not.
 bool IsNumbered(const MenuItem* item) {
@@ -116,8 +118,10 @@ int DrawMenuItems(Menu* menu) {
     if (item == nullptr) {
       DrawRowStart(row, false, 0);
       if (menu->blankRowText != nullptr) {
+        // The template starts under the pointer and mark columns, so that
+        // its box characters line up with those of the entries' text.
         SetAttr(kRoleSeparator);
-        GotoXY(kTextColumn, row);
+        GotoXY(kBlankRowColumn, row);
         PutText(menu->blankRowText);
       } else {
         DrawRule(menu, row);

@@ -175,15 +175,24 @@ TEST_F(MenuKeyLoopTest, CursorMovedCallback) {
   EXPECT_EQ(g_moves, expected);
 }
 
-// Rows past the end of a list show its blank-row text.
+// Rows past the end of a list show its blank-row text, from the pointer
+// column on: the box character of a command reference row (a name padded
+// to 9 columns) and of its blank rows (11 blanks) stand in one column.
 TEST_F(MenuKeyLoopTest, BlankRowsAfterTheLastItem) {
   Menu* menu = MakeList(20, kTextLineKind);
-  menu->blankRowText = "-";
+  for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
+    item->name = CopyString((std::string(item->name) + "  \xB3").c_str());
+  }
+  menu->blankRowText = "           \xB3";
   EXPECT_EQ(RunTo(menu, 0, {key::kPgDn, key::kPgDn}), 19);
   const auto& last = screen_.Last();
-  EXPECT_EQ(DialogScreen::TextAt(last, 22, 4, 7), "Line 19");
-  EXPECT_EQ(DialogScreen::TextAt(last, 22, 5, 1), "-");
-  EXPECT_EQ(DialogScreen::Attributes(last, 5).substr(44, 2), "38");
+  // The window starts at column 20 (0-based 19).
+  EXPECT_EQ(DialogScreen::TextAt(last, 22, 4, 10), "Line 19  \xB3");
+  for (int row = 5; row <= 17; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(DialogScreen::TextAt(last, 20, row, 12), "           \xB3");
+    EXPECT_EQ(DialogScreen::Attributes(last, row).substr(40, 24), "383838383838383838383838");
+  }
 }
 
 }  // namespace
