@@ -115,12 +115,17 @@ class TerminalEndToEnd : public ::testing::Test {
         "; echo \"exit=$?\"; echo \"modes after $(stty -g | cksum)\"; stty -a; "
         "echo '" +
         kEnd + "'; exec sleep 60";
+    // A host without a UTF-8 locale: the front end must still send code
+    // page 437 as UTF-8.
     session_ = std::make_unique<TmuxSession>(
         command, columns, rows,
         std::map<std::string, std::optional<std::string>>{{"KORVANE_FRONTEND", std::nullopt},
                                                           {"KORVANE_KEYS", std::nullopt},
                                                           {"KORVANE_KEYS_FD", std::nullopt},
-                                                          {"KORVANE_SCREEN", std::nullopt}});
+                                                          {"KORVANE_SCREEN", std::nullopt},
+                                                          {"LANG", "C"},
+                                                          {"LC_ALL", std::nullopt},
+                                                          {"LC_CTYPE", std::nullopt}});
     ASSERT_TRUE(session_->started());
     if (!wait_for_screen) return;
     PaneRows last;
