@@ -103,7 +103,12 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (curses_active_) StopCurses();
+  if (curses_active_) {
+    StopCurses();
+    // As when a program ends on a crash, and as the command interpreter
+    // does after a program, what the host writes next starts a new line.
+    WriteTerminal("\r\n");
+  }
   if (screen_ != nullptr) delscreen(screen_);
   if (curses_fd_ >= 0) close(curses_fd_);
   LeaveRawMode();

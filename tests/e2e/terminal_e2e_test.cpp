@@ -355,6 +355,8 @@ TEST_P(TerminalAfterTheProgram, IsSaneAgainWithWhatWasWrittenBeforeStillAbove) {
   // Lines are read and echoed again, as a shell's user expects.
   const int exit_row = RowOf(history, "exit=" + std::to_string(ending.status));
   ASSERT_GE(exit_row, 0) << text;
+  // What the host wrote after the program starts a line of its own.
+  EXPECT_EQ(history[static_cast<size_t>(exit_row)].rfind("exit=", 0), 0u) << text;
   std::set<std::string> words;
   for (size_t row = static_cast<size_t>(exit_row); row < history.size(); ++row) {
     std::istringstream line(history[row]);
