@@ -56,6 +56,7 @@ void DialogScreen::TakeSnapshot() {
       self.console().events.push_back(event);
     }
     self.pending_.pop_front();
+    self.input_screens_.push_back(now);
     self.idle_waits_ = 0;
   } else if (++self.idle_waits_ > kStuckWaits) {
     self.idle_waits_ = 0;

@@ -59,6 +59,9 @@ class DialogScreen {
   // ended it), and every distinct screen seen at waits, oldest first.
   const ScreenCells& Last() const;
   const std::vector<ScreenCells>& Snapshots() const { return snapshots_; }
+  // The screen at the wait at which each input was handed over, in the
+  // order given: what the user saw when pressing that key.
+  const std::vector<ScreenCells>& InputScreens() const { return input_screens_; }
 
   // Row `row` (0-based) of `screen`: its 80 characters, and its 80
   // attributes as two hex digits each.
@@ -76,6 +79,7 @@ class DialogScreen {
   TestMachine machine_;
   std::deque<std::vector<platform::InputEvent>> pending_;
   std::vector<ScreenCells> snapshots_;
+  std::vector<ScreenCells> input_screens_;
   int idle_waits_ = 0;
 };
 

@@ -111,7 +111,8 @@ TEST(HelpTextsTest, FitTheirWindowsWithBalancedMarkers) {
 
 // Every place that pushes help words: the menu screen, each pull-down item
 // with the fields of its forms, the pop-ups, the file manager's own bar,
-// the pages of "Customer information" and the DOS command reference.
+// the pages of "Customer information", the DOS command reference, and the
+// main bar's pull-downs opened from the main menu title field.
 TEST(HelpTextsTest, CoverEveryPlaceThatAsksForHelp) {
   std::vector<std::vector<uint16_t>> wanted = {
       {1},
@@ -195,6 +196,16 @@ TEST(HelpTextsTest, CoverEveryPlaceThatAsksForHelp) {
   items({kF4, '1'}, 5);
   items({kF4, '5'}, 5);
   for (uint16_t topic = '1'; topic <= '5'; ++topic) wanted.push_back({kF4, '5', topic, 1});
+  // The main bar's pull-downs open over the main menu title field too.
+  items({kF4, '2', kF2}, 4);
+  items({kF4, '2', kF3}, 6);
+  items({kF4, '2', kF4}, 5);
+  items({kF4, '2', kF4, '1'}, 5);
+  items({kF4, '2', kF4, '5'}, 5);
+  for (uint16_t topic = '1'; topic <= '5'; ++topic) {
+    wanted.push_back({kF4, '2', kF4, '5', topic, 1});
+  }
+  wanted.push_back({kF4, '2', kF4, '2', 40});
   for (uint16_t command = 1; command <= 37; ++command) {
     for (uint16_t section = 1; section <= 3; ++section) {
       wanted.push_back({kReference, command, section});
