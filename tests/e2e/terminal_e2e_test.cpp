@@ -145,12 +145,19 @@ class TerminalEndToEnd : public ::testing::Test {
   bool ExpectShown(const std::string& what, const std::string& code) {
     static const std::regex kKeyLine("key #([0-9]{2}): ([0-9A-F-]{4})");
     const int expected = ++keys_read_;
-    std::smatch shown;
+    int count = 0;
+    std::string shown;
     PaneRows last;
     const bool arrived = session_->WaitFor(
         [&](const PaneRows& pane) {
-          return pane.size() > 7 && std::regex_search(pane[7], shown, kKeyLine) &&
-                 std::stoi(shown[1]) != expected - 1;
+          for (const std::string& row : pane) {
+            std::smatch match;
+            if (!std::regex_search(row, match, kKeyLine)) continue;
+            count = std::stoi(match[1]);
+            shown = match[2];
+            return count != expected - 1;
+          }
+          return false;
         },
         kStepMs, &last);
     if (!arrived) {
@@ -158,8 +165,8 @@ class TerminalEndToEnd : public ::testing::Test {
       return false;
     }
     // A key read as two counts once (and the next keys are counted on from there).
-    keys_read_ = std::stoi(shown[1]);
-    EXPECT_EQ(shown[2], code) << what << "\n" << JoinRows(last);
+    keys_read_ = count;
+    EXPECT_EQ(shown, code) << what << "\n" << JoinRows(last);
     EXPECT_EQ(keys_read_, expected) << what << " arrived as more than one key";
     return true;
   }
@@ -287,7 +294,7 @@ TEST_F(TerminalEndToEnd, StartingInATooSmallTerminalShowsTheNoticeUntilItIsLarge
   EXPECT_EQ(last, KeyEchoScreen(ShownPid(last), "key #00: ----"));
 }
 
-TEST_F(TerminalEndToEnd, ACommandGetsTheTerminalAsTheHostLeftItAndTheScreenComesBackAfter) {
+TEST_F(TerminalEndToEnd, ACommandGetsTheTerminalAsTheHostLeftItAndTheScreenComesBackAfterIt) {
   Start(80, 25);
   ASSERT_TRUE(session_->SendKeys({"c"}));
   PaneRows last;
@@ -297,11 +304,15 @@ TEST_F(TerminalEndToEnd, ACommandGetsTheTerminalAsTheHostLeftItAndTheScreenComes
   // What is typed is echoed, and Enter ends the line.
   ASSERT_TRUE(session_->SendText("some words"));
   EXPECT_TRUE(session_->WaitForText("some words", kStepMs, &last)) << JoinRows(last);
+  // The terminal grows while the command has it; the screen comes back
+  // centred in the new size.
+  ASSERT_TRUE(session_->Resize(100, 30));
   ASSERT_TRUE(session_->SendKeys({"Enter"}));
 
-  const PaneRows screen = KeyEchoScreen(pid_, "key #01: 2E63");
-  EXPECT_TRUE(
-      session_->WaitFor([&](const PaneRows& pane) { return pane == screen; }, kStepMs, &last))
+  const PaneRows screen = Shifted(KeyEchoScreen(pid_, "key #01: 2E63"), 10);
+  EXPECT_TRUE(session_->WaitFor(
+      [&](const PaneRows& pane) { return pane[0].empty() && RowsEqual(pane, screen, 2); }, kStepMs,
+      &last))
       << JoinRows(last);
   // The command's output is kept, above the screen.
   PaneRows history = session_->History();
