@@ -21,6 +21,7 @@
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_reader.h"
+#include "shell/menus/menu_set_writer.h"
 #include "shell/ui/color_scheme.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/memory.h"
@@ -313,6 +314,27 @@ void SetMenuTitle() {
   CopyText(shell.menuTitle, sizeof shell.menuTitle, title);
 }
 
+// What the out-of-memory exit keeps for the restart: the position of the
+// highlighted item of the current menu (so the restart lands in that menu)
+// and the clock flag and mouse pointer, as when leaving for a program.
+void StoreReturnItem() {
+  const Menu* menu = TheNavigation().currentMenu;
+  if (CurrentMenuSet == nullptr || menu == nullptr) return;
+  const MenuItem* item = menu->firstItem;
+  for (uint16_t i = 0; item != nullptr && i < menu->cursorIndex; ++i) item = item->next;
+  if (item == nullptr) return;
+  if (const uint32_t position = ItemPosition(*CurrentMenuSet, item); position != 0) {
+    Handoff().setReturnItemOffset(position);
+  }
+}
+void SaveShellState() {
+  const HandoffBlock handoff = Handoff();
+  const MouseCell pointer = MousePosition();
+  handoff.setClockOff(TheShell().clockOffOption ? 1 : 0);
+  handoff.setMouseColumn(pointer.column);
+  handoff.setMouseRow(pointer.row);
+}
+
 // Start-up steps 8 to 26 of one pass; returns only with the exit code of a
 // start-up that cannot go on.
 int StartPass(uint32_t returnOffset, AdapterCode adapter) {
@@ -329,6 +351,8 @@ int StartPass(uint32_t returnOffset, AdapterCode adapter) {
   if (returning) shell.clockOffOption = handoff.clockOff() != 0;
   InstallMenuHooks();
   PrepareBuiltInMenus();
+  TheOutOfMemoryHooks().storeReturnItem = &StoreReturnItem;
+  TheOutOfMemoryHooks().saveShellState = &SaveShellState;
 
   if (ReadConfig() == 0) return Fatal(kNoConfiguration);
   if (AllocParagraphs(kLargestBlock) < TheShellConfig().minimumMemory) {

@@ -13,6 +13,7 @@
 #include "shell/core/recovery.h"
 #include "shell/core/shell_state.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/ui/memory.h"
 #include "tests/shell/core/shell_start_fixture.h"
 
 namespace korvane {
@@ -226,19 +227,18 @@ TEST_F(ShellStartTest, RunningOutOfMemoryRestartsInTheSameMenu) {
   const uint32_t second = handoff().returnItemOffset();
   machine().console().frames.clear();
 
-  // The menu loop's first look for input: an allocation fails with the
-  // position of the item that the user was on stored, as the memory
-  // manager's exit does.
+  // Up moves the highlight from Second to First; at the next look for
+  // input every allocation fails, as when memory is used up.
   bool failed = false;
   machine().console().onPoll = [&] {
-    if (failed || TheNavigation().currentMenu == nullptr) return;
+    const Menu* menu = TheNavigation().currentMenu;
+    if (failed || menu == nullptr || menu->cursorIndex != 0) return;
     failed = true;
-    handoff().setReturnItemOffset(second);
-    throw RecoveryJump{-1};
+    for (;;) (void)MemAlloc(60000);
   };
   // Enter answers the pause line, Esc the box about the memory.
   Pause();
-  Keys({key::kEnter, key::kEsc});
+  Keys({key::kEnter, key::kUp, key::kEsc});
   EXPECT_EQ(RunShell(), 0);
   machine().console().onPoll = nullptr;
   EXPECT_TRUE(failed);
@@ -259,6 +259,11 @@ TEST_F(ShellStartTest, RunningOutOfMemoryRestartsInTheSameMenu) {
   EXPECT_STREQ(menu->parentItem->name, "Three");
   EXPECT_EQ(menu->cursorIndex, 0);
   EXPECT_FALSE(TheShell().warmRestart);
+  // The position kept for the restart was that of First, the item
+  // highlighted: its block (record, counted name, counted command) ends
+  // where Second's record starts.
+  constexpr uint32_t kFirstBlock = 32 + (5 + 2) + (8 + 2);
+  EXPECT_EQ(handoff().returnItemOffset(), second - kFirstBlock);
 }
 
 }  // namespace
