@@ -186,11 +186,17 @@ class TerminalEndToEnd : public ::testing::Test {
 
 TEST_F(TerminalEndToEnd, TheScreenShowsCodePage437AsUnicodeWithTheCursorWhereThePcHasIt) {
   Start(80, 25);
-  PaneRows screen = session_->Screen();
-  EXPECT_TRUE(RowsEqual(screen, KeyEchoScreen(pid_, "key #00: ----"), 0)) << JoinRows(screen);
+  const PaneRows screen = KeyEchoScreen(pid_, "key #00: ----");
+  PaneRows last;
+  EXPECT_TRUE(session_->WaitFor(
+      [&](const PaneRows& pane) {
+        return pane == screen &&
+               session_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}") == "1 15,7";
+      },
+      kStepMs, &last))
+      << JoinRows(last) << session_->Format("cursor #{cursor_flag} #{cursor_x},#{cursor_y}");
   // One screen, as a PC has: never the alternate one.
   EXPECT_EQ(session_->Format("#{alternate_on}"), "0");
-  EXPECT_EQ(session_->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 15,7");
 }
 
 TEST_F(TerminalEndToEnd, KeysArriveAsTheirBiosCodes) {
@@ -288,10 +294,10 @@ TEST_F(TerminalEndToEnd, StartingInATooSmallTerminalShowsTheNoticeUntilItIsLarge
   EXPECT_TRUE(session_->WaitForText(kNotice, kStepMs, &last)) << JoinRows(last);
   EXPECT_EQ(last[0], kNotice) << JoinRows(last);
   ASSERT_TRUE(session_->Resize(80, 25));
-  EXPECT_TRUE(session_->WaitFor([&](const PaneRows& pane) { return !ShownPid(pane).empty(); },
-                                kStepMs, &last))
+  EXPECT_TRUE(session_->WaitFor(
+      [](const PaneRows& pane) { return pane == KeyEchoScreen(ShownPid(pane), "key #00: ----"); },
+      kStepMs, &last))
       << JoinRows(last);
-  EXPECT_EQ(last, KeyEchoScreen(ShownPid(last), "key #00: ----"));
 }
 
 TEST_F(TerminalEndToEnd, ACommandGetsTheTerminalAsTheHostLeftItAndTheScreenComesBackAfterIt) {
