@@ -173,20 +173,15 @@ MenuItem* PopUpMenu(Menu* menu, KeyCode& key, const char* title) {
   const int bottom = menu->visibleRows + 11;
   menu->pullDown = 2;
 
-  // The bar shows no open entry while the pop-up is up; the pull-down that
-  // opened it stays open.
-  if (FunctionKeyBar* bar = navigation.currentBar; bar != nullptr) {
-    uint16_t open[8] = {};
+  FunctionKeyBar* const bar = navigation.currentBar;
+  uint16_t open[8] = {};
+  if (bar != nullptr) {
     int i = 0;
     for (FunctionKeyBarEntry* entry = bar->first; entry != nullptr && i < 8; entry = entry->next) {
       open[i++] = entry->open;
       entry->open = 0;
     }
     DrawFunctionKeyBar(bar);
-    i = 0;
-    for (FunctionKeyBarEntry* entry = bar->first; entry != nullptr && i < 8; entry = entry->next) {
-      entry->open = open[i++];
-    }
   }
   SavedScreen saved(left - 2, kPopUpTop, right, bottom + 1);
 
@@ -216,6 +211,12 @@ MenuItem* PopUpMenu(Menu* menu, KeyCode& key, const char* title) {
   }
   saved.Restore();
   PopWindow();
+  if (bar != nullptr) {
+    int i = 0;
+    for (FunctionKeyBarEntry* entry = bar->first; entry != nullptr && i < 8; entry = entry->next) {
+      entry->open = open[i++];
+    }
+  }
   PushHelpContext(ItemCharacter(menu, ItemAt(menu, menu->cursorIndex)));
   return item;
 }
