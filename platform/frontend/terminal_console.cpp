@@ -34,6 +34,32 @@ constexpr char kTooSmall[] = "Korvane needs a terminal of at least 80 x 25 chara
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// PC colour numbers as the terminal's ANSI colours number them.
+constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A cell that shows nothing: a blank or NUL on a black background.
+bool IsBlankCell(const uint8_t* cell) {
+  return (cell[0] == 0x00 || cell[0] == 0x20 || cell[0] == 0xFF) && (cell[1] & 0x70) == 0;
+}
+
+// True when no cell from `first_cell` on shows anything.
+bool IsBlankFrom(const uint8_t* cells, int first_cell) {
+  for (int i = first_cell; i < kScreenRows * kScreenColumns; ++i) {
+    if (!IsBlankCell(cells + i * 2)) return false;
+  }
+  return true;
+}
+
+// True when the screen holds nothing but (some of) its last row: the shell's
+// pause line over a screen it has not drawn yet.
+bool ShowsOnlyTheLastRow(const uint8_t* cells) {
+  const int last_row = (kScreenRows - 1) * kScreenColumns;
+  for (int i = 0; i < last_row; ++i) {
+    if (!IsBlankCell(cells + i * 2)) return false;
+  }
+  return !IsBlankFrom(cells, last_row);
+}
+
 volatile sig_atomic_t resize_pending = 0;
 
 void OnWindowChange(int) {
@@ -215,6 +241,7 @@ void TerminalConsole::StartCurses() {
   clearok(curscr, TRUE);
   curses_active_ = true;
   text_since_screen_ = false;
+  last_row_shown_ = false;
   frame_valid_ = false;
 }
 
@@ -322,6 +349,15 @@ void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
     // DOS text stays on the terminal until the program shows something new
     // (a program that only prints a message and ends shows no screen).
     if (text_since_screen_ && unchanged) return;
+    // A blank screen shows nothing: the terminal keeps what it holds (a
+    // command's output, the lines before the program) until there is.
+    if (IsBlankFrom(cells, 0)) return;
+    // A screen with nothing but its last row (the pause line after a
+    // command) goes under the command's output, which stays on the terminal.
+    if (ShowsOnlyTheLastRow(cells)) {
+      ShowLastRowInPlace();
+      return;
+    }
     StartCurses();
     if (!curses_active_) return;
   } else if (same && resize_pending == 0) {
@@ -335,6 +371,40 @@ void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
     frame_valid_ = false;
   }
   Redraw();
+}
+
+void TerminalConsole::ShowLastRowInPlace() {
+  const uint8_t* row = cells_.data() + (kScreenRows - 1) * kScreenColumns * 2;
+  if (last_row_shown_ && std::memcmp(row, last_row_.data(), last_row_.size()) == 0) return;
+  std::memcpy(last_row_.data(), row, last_row_.size());
+  last_row_shown_ = true;
+  ReadTerminalSize();
+  std::string out = "\x1b[" + std::to_string(lines_) + ";1H\x1b[2K";
+  const int left = columns_ > kScreenColumns ? (columns_ - kScreenColumns) / 2 : 0;
+  if (left > 0) out += "\x1b[" + std::to_string(left + 1) + "G";
+  int shown_attribute = -1;
+  for (int column = 0; column < kScreenColumns && left + column < columns_; ++column) {
+    const uint8_t character = row[column * 2];
+    const uint8_t attribute = row[column * 2 + 1];
+    if (attribute != shown_attribute) {
+      shown_attribute = attribute;
+      const int foreground = attribute & 0x0F;
+      const int background = (attribute >> 4) & 0x07;
+      out += "\x1b[0";
+      if (has_color_) {
+        out += ";" + std::to_string((foreground & 8 ? 90 : 30) + kAnsiColor[foreground & 7]);
+        out += ";" + std::to_string(40 + kAnsiColor[background]);
+      } else {
+        if (background != 0) out += ";7";
+        if (foreground & 8) out += ";1";
+      }
+      if (attribute & 0x80) out += ";5";
+      out += "m";
+    }
+    AppendUtf8(out, Cp437ToUnicode(character == 0 ? 0x20 : character));
+  }
+  out += "\x1b[0m";
+  WriteTerminal(out);
 }
 
 std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {

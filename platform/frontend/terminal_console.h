@@ -28,6 +28,9 @@ namespace platform {
 // modes to return to; `cells_`, `cursor_` and `pointer_` are what the last
 // Show gave (the zeroed buffer of a machine just booted before any), and
 // `text_since_screen_` says DOS text was written since curses last started.
+// Until curses starts, a screen that holds nothing but its last row (the
+// pause line) is drawn on the terminal's bottom row, under what a command
+// printed; `last_row_` is that row as drawn.
 class TerminalConsole : public Console {
  public:
   // Works on the terminal open as `input_fd` and `output_fd` (often the same).
@@ -54,6 +57,7 @@ class TerminalConsole : public Console {
   void ReadTerminalSize();
   void Redraw();
   void DrawCell(int row, int column, uint16_t cell);
+  void ShowLastRowInPlace();
   void ForwardCursesOutput();
   void WriteTerminal(std::string_view bytes);
   uint64_t NowMs() const;
@@ -81,6 +85,9 @@ class TerminalConsole : public Console {
   std::array<uint16_t, kScreenRows * kScreenColumns> frame_{};
   bool frame_valid_ = false;
   bool text_since_screen_ = false;
+  // The last row as drawn under a command's output while curses is not up.
+  std::array<uint8_t, kScreenColumns * 2> last_row_{};
+  bool last_row_shown_ = false;
   uint64_t bytes_sent_ = 0;
 };
 

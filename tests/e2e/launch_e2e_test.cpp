@@ -83,13 +83,13 @@ TEST_F(InstalledKorvane, ProgramsRunInTheirDirectoryAndTheShellComesBackToThem) 
       << JoinRows(last);
   EXPECT_EQ(dir_.ReadFile("work/here.txt"), dir_.PathOf("work") + "\n");
 
-  // With pause Y the pause line comes first, the program's output above it
-  // (it may have scrolled into the terminal's history by then).
+  // With pause Y the pause line comes first, on the bottom row, with the
+  // program's output still on the screen above it.
   ASSERT_TRUE(session.SendText("2"));
   ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
       << JoinRows(last);
-  EXPECT_NE(JoinRows(session.History()).find("said-by-the-program"), std::string::npos)
-      << JoinRows(session.History());
+  EXPECT_EQ(last.back().rfind("Press any key to return to Korvane", 0), 0u) << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find("said-by-the-program"), std::string::npos) << JoinRows(last);
   EXPECT_FALSE(Highlighted(last, "2. Say and pause"));
   ASSERT_TRUE(session.SendKeys({"Enter"}));
   ASSERT_TRUE(session.WaitFor(
