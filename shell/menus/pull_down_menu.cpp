@@ -3,6 +3,7 @@
 #include "shell/help/help_context.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/color_scheme.h"
+#include "shell/ui/dialog.h"
 #include "shell/ui/heap.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
@@ -185,21 +186,7 @@ MenuItem* PopUpMenu(Menu* menu, KeyCode& key, const char* title) {
   }
   SavedScreen saved(left - 2, kPopUpTop, right, bottom + 1);
 
-  PushWindow(left, kPopUpTop, right, kPopUpItemsTop);
-  SetAttr(kRoleTitle);
-  DrawFrame(kFrameTop | kFrameLeft | kFrameRight);
-  const int width = right - left + 1;
-  GotoXY((width - static_cast<int>(std::strlen(title))) / 2 + 1, 2);
-  PutText(title);
-  SetAttr(kRoleTitleUnderline);
-  GotoXY(1, 3);
-  if (MonochromeScheme()) {
-    FillChars(width - 1, '\xC4');
-  } else {
-    FillChars(width, '_');
-  }
-  DrawShadow(true, false);
-  PopWindow();
+  DrawTitleBox(left, kPopUpTop, right, title);
 
   PushWindow(left, kPopUpItemsTop, right, bottom);
   MenuItem* item = nullptr;

@@ -55,13 +55,13 @@ void LayOut(Dialog& dialog, const char* title) {
   dialog.bottom = static_cast<uint16_t>(top + h + 2);
 }
 
-// The title box above the body: the title centred on its second row and the
-// title underline on its third.
-void DrawTitleBox(const Dialog& dialog, const char* title) {
-  PushWindow(dialog.left, dialog.top - 3, dialog.right, dialog.top);
+}  // namespace
+
+void DrawTitleBox(int left, int top, int right, const char* title) {
+  PushWindow(left, top, right, top + 3);
   SetAttr(kRoleTitle);
   DrawFrame(kFrameTop | kFrameLeft | kFrameRight);
-  const int width = dialog.right - dialog.left + 1;
+  const int width = right - left + 1;
   const int length = static_cast<int>(std::strlen(title));
   GotoXY((width - length) / 2 + 1, 2);
   PutText(title);
@@ -75,6 +75,8 @@ void DrawTitleBox(const Dialog& dialog, const char* title) {
   DrawShadow(true, false);
   PopWindow();
 }
+
+namespace {
 
 // One line: its label, and its field with as much of the value as fits.
 void DrawLine(DialogLine& line) {
@@ -99,7 +101,7 @@ void* DrawDialog(Dialog& dialog, const char* title) {
 void* DrawDialogInPlace(Dialog& dialog, const char* title) {
   const int frameTop = dialog.top - (HasTitle(title) ? 3 : 1);
   void* saved = SaveArea(dialog.left - 1, frameTop, dialog.right, dialog.bottom + 1);
-  if (HasTitle(title)) DrawTitleBox(dialog, title);
+  if (HasTitle(title)) DrawTitleBox(dialog.left, dialog.top - 3, dialog.right, title);
   PushWindow(dialog.left, dialog.top, dialog.right, dialog.bottom);
   SetAttr(kRoleBody);
   ClearWindow();

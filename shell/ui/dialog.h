@@ -82,6 +82,11 @@ KeyCode Form(Dialog& dialog, const char* title);
 // a hot key ended it) and the cursor's field column in `cursorColumn`.
 void EditField(DialogLine& line, Dialog& dialog, uint16_t& cursorColumn, KeyCode& key);
 
+// The title box of a dialog or pop-up, four rows from `top`: the title
+// centred on its second row, the title underline on its third, and its
+// recoloured shadow.
+void DrawTitleBox(int left, int top, int right, const char* title);
+
 // The insert mode of every input field (off: overtype). Ins toggles it.
 [[nodiscard]] bool InsertMode();
 void SetInsertMode(bool on);
