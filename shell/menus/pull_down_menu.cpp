@@ -2,7 +2,6 @@
 
 #include "shell/help/help_context.h"
 #include "shell/menus/menu_screen.h"
-#include "shell/ui/color_scheme.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/heap.h"
 #include "shell/ui/memory.h"
