@@ -57,7 +57,7 @@ bool IsEgaClass(VideoAdapter adapter) {
 struct Geometry {
   uint8_t last_cylinder, sectors, last_head;
 };
-Geometry GeometryOf(DisketteType type) {
+Geometry GeometryOf(CmosDisketteType type) {
   switch (type) {
     case kDiskette360K:
       return {39, 9, 1};

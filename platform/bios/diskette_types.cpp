@@ -1,55 +1,34 @@
 #include "platform/bios/diskette_types.h"
 
-#include <sys/stat.h>
-
-#include <string>
+#include "platform/dos/drive_map.h"
 
 namespace platform {
 
 namespace {
 
-DisketteType TypeOfSuffix(std::string_view suffix) {
-  if (suffix == "360K") return kDiskette360K;
-  if (suffix == "720K") return kDiskette720K;
-  if (suffix == "1.2M") return kDiskette1200K;
-  if (suffix == "1.44M") return kDiskette1440K;
-  return kNoDiskette;
-}
-
-DisketteType TypeOfImage(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return kDiskette1440K;
-  switch (info.st_size) {
-    case 368640:
+// The CMOS number of a diskette drive of the drive map.
+CmosDisketteType CmosTypeOf(DisketteType type) {
+  switch (type) {
+    case DisketteType::k360K:
       return kDiskette360K;
-    case 737280:
+    case DisketteType::k720K:
       return kDiskette720K;
-    case 1228800:
+    case DisketteType::k1200K:
       return kDiskette1200K;
-    default:
-      return kDiskette1440K;
+    case DisketteType::k1440K:
+      break;
   }
+  return kDiskette1440K;
 }
 
 }  // namespace
 
-std::array<DisketteType, 2> DisketteDriveTypes(std::string_view drives) {
-  std::array<DisketteType, 2> types{kNoDiskette, kNoDiskette};
-  while (!drives.empty()) {
-    size_t end = drives.find(';');
-    std::string_view entry = drives.substr(0, end);
-    drives = end == std::string_view::npos ? std::string_view() : drives.substr(end + 1);
-    if (entry.size() < 2 || entry[1] != '=') continue;
-    char letter = entry[0];
-    if (letter != 'A' && letter != 'B' && letter != 'a' && letter != 'b') continue;
-    std::string_view path = entry.substr(2);
-    DisketteType type = kNoDiskette;
-    size_t colon = path.rfind(':');
-    if (colon != std::string_view::npos) type = TypeOfSuffix(path.substr(colon + 1));
-    if (type == kNoDiskette) {
-      type = TypeOfImage(std::string(path));
+std::array<CmosDisketteType, 2> DisketteDriveTypes(std::string_view drives) {
+  std::array<CmosDisketteType, 2> types{kNoDiskette, kNoDiskette};
+  for (const DriveSpec& drive : ParseDriveMap(drives)) {
+    if (drive.diskette && (drive.letter == 'A' || drive.letter == 'B')) {
+      types[drive.letter - 'A'] = CmosTypeOf(drive.type);
     }
-    types[(letter == 'A' || letter == 'a') ? 0 : 1] = type;
   }
   return types;
 }

@@ -7,7 +7,7 @@
 namespace platform {
 
 // Drive types as the CMOS records them.
-enum DisketteType : uint8_t {
+enum CmosDisketteType : uint8_t {
   kNoDiskette = 0,
   kDiskette360K = 1,
   kDiskette1200K = 2,
@@ -15,9 +15,9 @@ enum DisketteType : uint8_t {
   kDiskette1440K = 4,
 };
 
-// The types of diskette drives A and B in a drive map such as
-// "A=/disk.img:720K;C=/home": a type suffix decides, else the image's size,
-// else 1.44 MB; a letter the map does not name has no drive.
-std::array<DisketteType, 2> DisketteDriveTypes(std::string_view drives);
+// The CMOS types of diskette drives A and B in a drive map such as
+// "A=/disk.img:720K;C=/home", as the DOS side reads the map; a letter the map
+// does not name, or names with a host directory, has no diskette drive.
+std::array<CmosDisketteType, 2> DisketteDriveTypes(std::string_view drives);
 
 }  // namespace platform

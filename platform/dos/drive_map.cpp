@@ -24,7 +24,7 @@ void SetDiskette(DriveSpec& spec) {
   spec.diskette = true;
   for (const TypeName& t : kTypes) {
     std::string_view path(spec.path);
-    if (path.size() > t.suffix.size() && path.substr(path.size() - t.suffix.size()) == t.suffix) {
+    if (path.size() >= t.suffix.size() && path.substr(path.size() - t.suffix.size()) == t.suffix) {
       spec.path.resize(path.size() - t.suffix.size());
       spec.type = t.type;
       return;

@@ -19,7 +19,8 @@ struct DriveSpec {
 // The drives of a drive map, in letter order; a letter named twice takes its
 // last setting, items without a letter A-Z and "=" are left out. A and B
 // are diskette drives unless their path is a host directory; a diskette's
-// type comes from its suffix, else from the image's size, else 1.44M.
+// type comes from its suffix (also after an empty path: "A=:720K" is a
+// 720 KB drive with its door open), else from the image's size, else 1.44M.
 std::vector<DriveSpec> ParseDriveMap(std::string_view text);
 
 }  // namespace platform

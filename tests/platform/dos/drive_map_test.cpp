@@ -46,6 +46,10 @@ TEST(DriveMapTest, DisketteDefaultsAndDirectoriesOnA) {
   ASSERT_EQ(open.size(), 1u);
   EXPECT_TRUE(open[0].diskette);
   EXPECT_TRUE(open[0].path.empty());
+  std::vector<DriveSpec> typed = ParseDriveMap("B=:720K");
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_TRUE(typed[0].path.empty());  // a 720 KB drive with its door open
+  EXPECT_EQ(typed[0].type, DisketteType::k720K);
 }
 
 }  // namespace
