@@ -12,8 +12,14 @@ function(korvane_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# Copies a built program into the distribution under its DOS name.
+# Copies a built program into the distribution under its DOS name. The C++
+# run-time is linked into it, which spares every start of it (the shell starts
+# again after each command) the dynamic linker's relocations of the shared
+# C++ library; sanitizer builds keep the shared one that the sanitizers expect.
 function(korvane_dist_program target dos_name)
+  if(NOT KORVANE_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KORVANE_DIST_DIR}/${dos_name})
 endfunction()
