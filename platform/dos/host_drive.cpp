@@ -197,9 +197,16 @@ uint16_t CopyFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-// The names of one host directory with their host names beside them.
-// Invariant: host_names[i] is the host name of names()[i]; `dir_fd` refers
-// to the directory listed for as long as the listing lives.
+// One host directory: its entries as the directory read gives them, and
+// their DOS names, worked out only as far as callers need them.
+//
+// Invariants: `entries` is the read's order and never changes; an entry is
+// stat-ed at most once (symbolic links, entries of unknown type and files
+// without an extension, which may be programs), and what that said stays, so
+// that every answer comes from one snapshot. The full view (names_, by_name,
+// view_entry, entry_view) is built from those same answers, so a DOS name
+// found by the quick lookups is exactly the one the full view gives the
+// entry. `dir_fd` refers to the directory listed for as long as the listing lives.
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override {
@@ -207,17 +214,82 @@ class HostListing : public DirectoryListing {
   }
 
   std::optional<EntryDetails> Details(size_t index) const override {
+    return DetailsOfEntry(view_entry[index]);
+  }
+
+  // The entry's details now; empty when it has gone since the read.
+  std::optional<EntryDetails> DetailsOfEntry(size_t entry) const {
     struct stat st {};
-    if (fstatat(dir_fd, host_names[index].c_str(), &st, 0) != 0) return std::nullopt;
-    return DetailsOf(st, names_[index].attributes, read_only_fs);
+    if (fstatat(dir_fd, entries[entry].host.c_str(), &st, 0) != 0) return std::nullopt;
+    return DetailsOf(st, Attributes(entry), read_only_fs);
   }
 
-  size_t Find(const FcbName& name) const {
+  const std::string& HostName(size_t entry) const { return entries[entry].host; }
+
+  // The attribute bits of a listed entry that searches filter on.
+  uint8_t Attributes(size_t entry) const {
+    const Entry& e = entries[entry];
+    if (e.type == DT_DIR) return kAttributeDirectory;
+    return e.host[0] == '.' ? uint8_t{kAttributeHidden} : uint8_t{0};
+  }
+
+  // The entry that has the DOS name `name`, or kAbsent. A name that is some
+  // entry's own 8.3 name, or a program's with ".EXE", is settled among the
+  // few host names that spell it; only an alias needs the whole directory.
+  size_t Find(const FcbName& name) {
+    size_t entry = FindDirect(name);
+    if (entry != kAbsent || std::memchr(name.data(), '~', name.size()) == nullptr) return entry;
+    Complete();
     auto it = by_name.find(name);
-    return it == by_name.end() ? kAbsent : it->second;
+    return it == by_name.end() ? kAbsent : view_entry[it->second];
   }
 
-  // Reads the directory open at `fd` (taken over).
+  // The DOS name of the entry called `host_name`; empty when there is none
+  // (no such entry, or one DOS does not show).
+  std::optional<FcbName> DosNameOf(std::string_view host_name) {
+    size_t entry = 0;
+    while (entry < entries.size() && entries[entry].host != host_name) ++entry;
+    if (entry == entries.size() || !Listed(entry)) return std::nullopt;
+    if (IsValidShortName(host_name)) {
+      FcbName own = ToFcbName(host_name);
+      if (BareProgram(entry)) std::memcpy(own.data() + 8, "EXE", 3);
+      if (FindDirect(own) == entry) return own;
+    }
+    Complete();
+    if (entry_view[entry] == kAbsent) return std::nullopt;
+    return names_[entry_view[entry]].name;
+  }
+
+  // Builds the full view that searches walk: every entry DOS shows, with
+  // aliases, in the read's order.
+  void Complete() {
+    if (complete) return;
+    complete = true;
+    std::vector<HostNameInput> inputs;
+    std::vector<size_t> listed;
+    inputs.reserve(entries.size());
+    listed.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!Listed(i)) continue;
+      inputs.push_back({entries[i].host, entries[i].program});
+      listed.push_back(i);
+    }
+    std::vector<std::string> dos_names = MapDirectoryNames(inputs);
+    names_.reserve(listed.size());
+    view_entry.reserve(listed.size());
+    by_name.reserve(listed.size());
+    entry_view.assign(entries.size(), kAbsent);
+    for (size_t k = 0; k < listed.size(); ++k) {
+      if (dos_names[k].empty()) continue;
+      FcbName fcb = ToFcbName(dos_names[k]);
+      by_name.emplace(fcb, names_.size());
+      entry_view[listed[k]] = names_.size();
+      names_.push_back({fcb, Attributes(listed[k])});
+      view_entry.push_back(listed[k]);
+    }
+  }
+
+  // Reads the directory open at `fd` (taken over): names and types only.
   static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat) {
     auto listing = std::make_shared<HostListing>();
     listing->dir_fd = fd;
@@ -231,44 +303,12 @@ class HostListing : public DirectoryListing {
 
     DIR* dir = fdopendir(dup(fd));
     if (dir == nullptr) return nullptr;
-    std::vector<std::string> hosts;
-    std::vector<uint8_t> attributes;
-    std::vector<bool> programs;
     while (dirent* e = readdir(dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
-      unsigned char type = e->d_type;
-      bool program = false;
-      bool needs_mode =
-          type == DT_LNK || type == DT_UNKNOWN || (type == DT_REG && !HasExtension(name));
-      if (needs_mode) {
-        struct stat st {};
-        if (fstatat(fd, e->d_name, &st, 0) != 0) continue;
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-        program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(name);
-      }
-      if (type != DT_DIR && type != DT_REG) continue;
-      hosts.emplace_back(name);
-      uint8_t attr = type == DT_DIR ? uint8_t{kAttributeDirectory}
-                                    : (name[0] == '.' ? uint8_t{kAttributeHidden} : uint8_t{0});
-      attributes.push_back(attr);
-      programs.push_back(program);
+      listing->entries.push_back({std::string(name), e->d_type, false, false});
     }
     closedir(dir);
-
-    std::vector<HostNameInput> inputs(hosts.size());
-    for (size_t i = 0; i < hosts.size(); ++i) inputs[i] = {hosts[i], programs[i]};
-    std::vector<std::string> dos_names = MapDirectoryNames(inputs);
-    listing->names_.reserve(hosts.size());
-    listing->host_names.reserve(hosts.size());
-    listing->by_name.reserve(hosts.size());
-    for (size_t i = 0; i < hosts.size(); ++i) {
-      if (dos_names[i].empty()) continue;
-      FcbName fcb = ToFcbName(dos_names[i]);
-      listing->by_name.emplace(fcb, listing->names_.size());
-      listing->names_.push_back({fcb, attributes[i]});
-      listing->host_names.push_back(std::move(hosts[i]));
-    }
     return listing;
   }
 
@@ -277,8 +317,103 @@ class HostListing : public DirectoryListing {
   ino_t inode = 0;
   bool racy = false;
   bool read_only_fs = false;
-  std::vector<std::string> host_names;
+
+ private:
+  // An entry of the read. Once `settled`, `type` is DT_DIR, DT_REG, or
+  // DT_UNKNOWN for one DOS does not show (sockets, pipes, devices, broken
+  // links), and `program` tells a regular file with an execute bit and no
+  // extension.
+  struct Entry {
+    std::string host;
+    unsigned char type;
+    bool settled;
+    bool program;
+  };
+
+  // Whether DOS shows the entry; stats it first when its type or execute
+  // bit is not known from the read.
+  bool Listed(size_t entry) {
+    Entry& e = entries[entry];
+    if (!e.settled) {
+      e.settled = true;
+      bool needs_mode =
+          e.type == DT_LNK || e.type == DT_UNKNOWN || (e.type == DT_REG && !HasExtension(e.host));
+      if (needs_mode) {
+        struct stat st {};
+        if (fstatat(dir_fd, e.host.c_str(), &st, 0) != 0) {
+          e.type = DT_UNKNOWN;
+        } else {
+          e.type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+          e.program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(e.host);
+        }
+      } else if (e.type != DT_DIR && e.type != DT_REG) {
+        e.type = DT_UNKNOWN;
+      }
+    }
+    return e.type != DT_UNKNOWN;
+  }
+
+  // A program whose DOS name gains ".EXE" (its host name has no dot at all).
+  bool BareProgram(size_t entry) const {
+    return entries[entry].program && entries[entry].host.find('.') == std::string::npos;
+  }
+
+  // The entry that `name` belongs to as an 8.3 host name (any case) or a
+  // program's name with ".EXE", with the priority the full view gives them:
+  // own names before programs, then the first host name in byte order.
+  size_t FindDirect(const FcbName& name) {
+    if (!spelled_index_built) BuildSpelledIndex();
+    auto first_of = [&](const std::string& spelling, bool programs) {
+      size_t best = kAbsent;
+      auto it = by_spelling.find(spelling);
+      for (size_t i = it == by_spelling.end() ? kAbsent : it->second; i != kAbsent;
+           i = next_spelled[i]) {
+        if (!Listed(i) || BareProgram(i) != programs) continue;
+        if (best == kAbsent || entries[i].host < entries[best].host) best = i;
+      }
+      return best;
+    };
+    std::string text = FromFcbName(name);
+    size_t own = first_of(text, false);
+    if (own != kAbsent || std::string_view(name.data() + 8, 3) != "EXE") return own;
+    return first_of(FromFcbName(BaseOf(name)), true);
+  }
+
+  static FcbName BaseOf(FcbName name) {
+    std::fill(name.begin() + 8, name.end(), ' ');
+    return name;
+  }
+
+  // Chains the entries with valid 8.3 host names by their upper-cased spelling.
+  void BuildSpelledIndex() {
+    spelled_index_built = true;
+    next_spelled.assign(entries.size(), kAbsent);
+    for (size_t i = entries.size(); i-- > 0;) {
+      const std::string& host = entries[i].host;
+      if (!IsValidShortName(host)) continue;
+      std::string spelling = host;
+      for (char& c : spelling) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      auto [it, inserted] = by_spelling.try_emplace(std::move(spelling), i);
+      if (!inserted) {
+        next_spelled[i] = it->second;
+        it->second = i;
+      }
+    }
+  }
+
+  std::vector<Entry> entries;
+  // Upper-cased valid 8.3 host name -> first entry so spelled; next_spelled
+  // links the others (kAbsent ends a chain).
+  bool spelled_index_built = false;
+  std::unordered_map<std::string, size_t> by_spelling;
+  std::vector<size_t> next_spelled;
+  // The full view: names_[k] is entry view_entry[k]; entry_view maps back.
+  bool complete = false;
   std::unordered_map<FcbName, size_t, FcbNameHash> by_name;
+  std::vector<size_t> view_entry;
+  std::vector<size_t> entry_view;
 };
 
 std::string HostDrive::Located::host_path() const {
@@ -322,10 +457,10 @@ DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count)
     auto listing = ListHost(host);
     if (!listing.ok()) return DosResult<std::string>::Fail(listing.error);
     size_t index = listing.value->Find(path[i]);
-    if (index == kAbsent || !(listing.value->names()[index].attributes & kAttributeDirectory)) {
+    if (index == kAbsent || !(listing.value->Attributes(index) & kAttributeDirectory)) {
       return DosResult<std::string>::Fail(kErrorPathNotFound);
     }
-    host = Join(host, listing.value->host_names[index]);
+    host = Join(host, listing.value->HostName(index));
   }
   return {host};
 }
@@ -337,7 +472,7 @@ DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path) {
   if (!listing.ok()) return DosResult<Located>::Fail(listing.error);
   Located at{parent.value, listing.value, listing.value->Find(path.back()), {}};
   at.host_name =
-      at.index == kAbsent ? Lower(FromFcbName(path.back())) : listing.value->host_names[at.index];
+      at.index == kAbsent ? Lower(FromFcbName(path.back())) : listing.value->HostName(at.index);
   return {std::move(at)};
 }
 
@@ -347,6 +482,7 @@ DosResult<std::shared_ptr<const DirectoryListing>> HostDrive::List(const DosPath
   if (!host.ok()) return Result::Fail(host.error);
   auto listing = ListHost(host.value);
   if (!listing.ok()) return Result::Fail(listing.error);
+  listing.value->Complete();
   return {listing.value};
 }
 
@@ -361,7 +497,7 @@ DosResult<EntryDetails> HostDrive::Stat(const DosPath& path) {
   auto at = Locate(path);
   if (!at.ok()) return DosResult<EntryDetails>::Fail(at.error);
   if (at.value.index == kAbsent) return DosResult<EntryDetails>::Fail(kErrorFileNotFound);
-  std::optional<EntryDetails> details = at.value.listing->Details(at.value.index);
+  std::optional<EntryDetails> details = at.value.listing->DetailsOfEntry(at.value.index);
   if (!details) return DosResult<EntryDetails>::Fail(kErrorFileNotFound);
   return {*details};
 }
@@ -372,11 +508,11 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Open(const DosPath& path, OpenMo
   auto at = Locate(path);
   if (!at.ok()) return Result::Fail(at.error);
   if (at.value.index == kAbsent) return Result::Fail(kErrorFileNotFound);
-  if (at.value.listing->names()[at.value.index].attributes & kAttributeDirectory) {
+  if (at.value.listing->Attributes(at.value.index) & kAttributeDirectory) {
     return Result::Fail(kErrorAccessDenied);
   }
   if (mode != OpenMode::kRead) {
-    std::optional<EntryDetails> details = at.value.listing->Details(at.value.index);
+    std::optional<EntryDetails> details = at.value.listing->DetailsOfEntry(at.value.index);
     if (details && (details->attributes & kAttributeReadOnly)) {
       return Result::Fail(kErrorAccessDenied);
     }
@@ -395,10 +531,10 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint
   int flags = O_RDWR | O_CLOEXEC | O_TRUNC;
   if (at.value.index == kAbsent) {
     flags |= O_CREAT | O_EXCL;
-  } else if (at.value.listing->names()[at.value.index].attributes & kAttributeDirectory) {
+  } else if (at.value.listing->Attributes(at.value.index) & kAttributeDirectory) {
     return Result::Fail(kErrorAccessDenied);
   } else {
-    std::optional<EntryDetails> details = at.value.listing->Details(at.value.index);
+    std::optional<EntryDetails> details = at.value.listing->DetailsOfEntry(at.value.index);
     if (details && (details->attributes & kAttributeReadOnly)) {
       return Result::Fail(kErrorAccessDenied);
     }
@@ -418,7 +554,7 @@ DosStatus HostDrive::Delete(const DosPath& path) {
   auto at = Locate(path);
   if (!at.ok()) return {at.error};
   if (at.value.index == kAbsent) return {kErrorFileNotFound};
-  std::optional<EntryDetails> details = at.value.listing->Details(at.value.index);
+  std::optional<EntryDetails> details = at.value.listing->DetailsOfEntry(at.value.index);
   if (!details) return {kErrorFileNotFound};
   if (details->attributes & (kAttributeDirectory | kAttributeReadOnly)) return {kErrorAccessDenied};
   if (unlink(at.value.host_path().c_str()) != 0) return {DosErrorFromErrno(errno)};
@@ -434,8 +570,7 @@ DosStatus HostDrive::Rename(const DosPath& from, const DosPath& to) {
   auto target = Locate(to);
   if (!target.ok()) return {target.error};
   if (target.value.index != kAbsent) return {kErrorAccessDenied};
-  bool directory =
-      source.value.listing->names()[source.value.index].attributes & kAttributeDirectory;
+  bool directory = source.value.listing->Attributes(source.value.index) & kAttributeDirectory;
   if (directory && source.value.parent != target.value.parent) return {kErrorAccessDenied};
   // Keeping the DOS name keeps the host name, however the host spells it.
   std::string host_name =
@@ -494,7 +629,7 @@ DosStatus HostDrive::RemoveDirectory(const DosPath& path) {
   auto at = Locate(path);
   if (!at.ok()) return {at.error};
   if (at.value.index == kAbsent ||
-      !(at.value.listing->names()[at.value.index].attributes & kAttributeDirectory)) {
+      !(at.value.listing->Attributes(at.value.index) & kAttributeDirectory)) {
     return {kErrorPathNotFound};
   }
   std::string host = at.value.host_path();
@@ -539,7 +674,7 @@ std::optional<std::string> HostDrive::HostPath(const DosPath& path) {
       }
     }
     mapped = index != kAbsent;
-    host = Join(host, mapped ? listing->host_names[index] : Lower(FromFcbName(name)));
+    host = Join(host, mapped ? listing->HostName(index) : Lower(FromFcbName(name)));
   }
   return host;
 }
@@ -561,10 +696,9 @@ std::optional<DosPath> HostDrive::PathOfHost(const std::string& host_path) {
     rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);
     auto listing = ListHost(host);
     if (!listing.ok()) return std::nullopt;
-    const auto& hosts = listing.value->host_names;
-    auto it = std::find(hosts.begin(), hosts.end(), name);
-    if (it == hosts.end()) return std::nullopt;
-    path.push_back(listing.value->names()[static_cast<size_t>(it - hosts.begin())].name);
+    std::optional<FcbName> dos_name = listing.value->DosNameOf(name);
+    if (!dos_name) return std::nullopt;
+    path.push_back(*dos_name);
     host = Join(host, name);
   }
   return path;

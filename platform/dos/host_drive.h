@@ -45,7 +45,7 @@ class HostDrive : public Drive {
   struct Located {
     std::string parent;                    // host directory holding it
     std::shared_ptr<HostListing> listing;  // of `parent`
-    size_t index;                          // in the listing, or npos when absent
+    size_t index;                          // entry of the listing, or npos when absent
     std::string host_name;                 // existing name, or the one to create
     std::string host_path() const;
   };
