@@ -418,6 +418,8 @@ int Leave(int value) {
 // shell sets itself up afresh and starts again from the hand-off block.
 void RestartAfterOutOfMemory() {
   RestoreHandlers();
+  // The restart opens the help file again.
+  CloseHelpFile();
   const int scheme = ActiveColorSchemeNumber();
   const platform::FarPtr address = TheShell().handoffAddress;
   (void)SetUpShell();

@@ -1,11 +1,21 @@
 #include "shell/help/help_context.h"
 
+#include "shell/core/working_state.h"
+
 namespace korvane {
 
 HelpContextStack& HelpContext() {
   static HelpContextStack stack;
   return stack;
 }
+
+namespace {
+
+// Start-up and the out-of-memory restart begin with an empty stack, whatever
+// an abandoned operation had pushed.
+const WorkingStateReset kResetHelpContext{[] { HelpContext() = {}; }};
+
+}  // namespace
 
 void PushHelpContext(uint16_t word) {
   HelpContextStack& stack = HelpContext();

@@ -102,6 +102,12 @@ bool OpenHelpFile(const char* programDirectory) {
   return true;
 }
 
+void CloseHelpFile() {
+  HelpFile& help = TheHelpFile();
+  if (help.stream != 0) (void)StreamClose(help.stream);
+  help = HelpFile{};
+}
+
 const HelpIndexNode* FindHelpTopic(int count, const uint16_t* words) {
   return FindHelpTopicIn(TheHelpFile().trees.firstTopic, count, words);
 }

@@ -25,6 +25,10 @@ HelpFile& TheHelpFile();
 // both cases: the shell cannot go on without its help file.
 [[nodiscard]] bool OpenHelpFile(const char* programDirectory);
 
+// Closes the open help file (nothing when none is open), so that a restart
+// of the shell that opens it again does not hold two handles to it.
+void CloseHelpFile();
+
 // The index node that the words lead to (null: none). A topic exists when
 // the node is found and its text offset is not 0.
 [[nodiscard]] const HelpIndexNode* FindHelpTopic(int count, const uint16_t* words);

@@ -12,6 +12,8 @@
 #include "platform/frontend/screen_text.h"
 #include "shell/core/recovery.h"
 #include "shell/core/shell_state.h"
+#include "shell/help/help_context.h"
+#include "shell/help/help_file.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/memory.h"
 #include "tests/shell/core/shell_start_fixture.h"
@@ -264,6 +266,33 @@ TEST_F(ShellStartTest, RunningOutOfMemoryRestartsInTheSameMenu) {
   // where Second's record starts.
   constexpr uint32_t kFirstBlock = 32 + (5 + 2) + (8 + 2);
   EXPECT_EQ(handoff().returnItemOffset(), second - kFirstBlock);
+}
+
+// Running out of memory while a Customer information page is shown: the
+// restart starts from nothing but the hand-off block, so the words pushed on
+// the way to the page are gone, and the help file of the first pass is
+// closed before the restart opens it again (its handle serves the new one).
+TEST_F(ShellStartTest, AnOutOfMemoryRestartKeepsNoHelpContextAndNoSecondHelpFile) {
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  bool failed = false;
+  uint16_t firstHelpFile = 0;
+  machine().console().onPoll = [&] {
+    if (failed || HelpContext().depth < 3) return;
+    failed = true;
+    firstHelpFile = TheHelpFile().stream;
+    for (;;) (void)MemAlloc(60000);
+  };
+  // F4 opens Configuration, "5" Customer information, "1" its first topic;
+  // Esc answers the memory box.
+  Keys({key::kF4, '5', '1', key::kEsc});
+  EXPECT_EQ(RunShell(), 0);
+  machine().console().onPoll = nullptr;
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(Shown("There is not enough memory available to do this operation"));
+  EXPECT_EQ(HelpContext().depth, 0);
+  EXPECT_NE(firstHelpFile, 0);
+  EXPECT_EQ(TheHelpFile().stream, firstHelpFile);
 }
 
 }  // namespace
