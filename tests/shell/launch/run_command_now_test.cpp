@@ -64,5 +64,14 @@ TEST(RunCommandNowTest, ACommandThatEndsNormallyShowsNothing) {
   EXPECT_EQ(LastDosError, 0);
 }
 
+// A command that Ctrl-C ended (SIGINT on the host) is told in an Error box.
+TEST(RunCommandNowTest, ACommandEndedByCtrlCIsReported) {
+  CommandScreen shell("/bin/sh");
+  shell.screen.Keys({key::kEsc});
+  RunCommandNow("kill -INT $$");
+  EXPECT_TRUE(SeenOnScreen(shell.screen, "Command terminated at your request."));
+  EXPECT_TRUE(shell.screen.AllInputTaken());
+}
+
 }  // namespace
 }  // namespace korvane
