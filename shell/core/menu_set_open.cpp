@@ -70,8 +70,19 @@ bool ResolveMenuSetName() {
     const size_t directoryLength = static_cast<size_t>(split - name) + 1;
     std::memcpy(directory, name, directoryLength);
     directory[directoryLength] = '\0';
-    // "C:" alone names the drive's current directory, as DOS takes it.
-    if (!ChangeToDirectory(directory)) return false;
+    // "C:" alone names the drive's current directory, as DOS takes it. A
+    // failed change may have selected another drive: the current one is
+    // selected again, and the directory that failed is the one that the
+    // report of the pending error names.
+    if (!ChangeToDirectory(directory)) {
+      (void)ChangeToDirectory(shell.currentPath);
+      if (directoryLength > 1 && directory[directoryLength - 1] == '\\' &&
+          directory[directoryLength - 2] != ':') {
+        directory[directoryLength - 1] = '\0';
+      }
+      CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, directory);
+      return false;
+    }
     char full[kCurrentDirSize];
     const bool read = CurrentDirWithDrive(full) != nullptr;
     (void)ChangeToDirectory(shell.currentPath);

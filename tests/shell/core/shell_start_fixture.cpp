@@ -34,7 +34,7 @@ void ShellStartTest::WriteSet(const std::string& folder, const std::string& dos_
 
 void ShellStartTest::Boot(const std::string& current_folder, const std::string& shell_path) {
   platform::MachineOptions options;
-  options.drives = "C=" + dir_.path();
+  options.drives = "C=" + dir_.path() + moreDrives_;
   options.host_directory = current_folder.empty() ? dir_.path() : dir_.PathOf(current_folder);
   options.program_directory = dir_.path();
   options.mouse = 0;

@@ -54,6 +54,8 @@ class ShellStartTest : public ::testing::Test {
   TestMachine& machine() { return *machine_; }
 
   ScratchDirectory dir_;
+  // Further drives for Boot, as the drive map writes them (";D=/path").
+  std::string moreDrives_;
   std::unique_ptr<TestMachine> machine_;
 
  private:

@@ -91,6 +91,22 @@ TEST_F(ShellStartTest, ExitCodesAndTheirMessages) {
   }
 }
 
+// A directory part on another drive that cannot be entered: the set is not
+// found, and the drive that was current is current again when the shell
+// ends.
+TEST_F(ShellStartTest, AMissingDirectoryOnAnotherDriveLeavesTheCurrentDrive) {
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  dir_.MakeDirectory("d");
+  moreDrives_ = ";D=" + dir_.PathOf("d");
+  Boot();
+  SetLoaderName("D:\\NOPE\\WORK");
+  Keys({key::kEsc});
+  EXPECT_EQ(RunShell(), 255);
+  EXPECT_EQ(machine().dos().GetCurrentDrive(), 2);
+  // The failed change is what the report tells.
+  EXPECT_TRUE(Shown("Can't find directory D:\\NOPE "));
+}
+
 TEST_F(ShellStartTest, FatalStartUpErrorsAreWrittenOnAPlainScreen) {
   struct Case {
     const char* what;
