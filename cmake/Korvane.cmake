@@ -8,17 +8,24 @@ function(korvane_library name dir)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
+  # Link-time optimisation code is kept beside the ordinary code: the
+  # distributed programs are linked with it (calls across folders, such as
+  # the shell's port reads into the BIOS, are inlined), tests without it.
+  if(NOT KORVANE_SANITIZE)
+    target_compile_options(${name} PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# Copies a built program into the distribution under its DOS name. The C++
-# run-time is linked into it, which spares every start of it (the shell starts
-# again after each command) the dynamic linker's relocations of the shared
-# C++ library; sanitizer builds keep the shared one that the sanitizers expect.
+# Copies a built program into the distribution under its DOS name. It is
+# linked with link-time optimisation and with the C++ run-time built in, which
+# spares every start of it (the shell starts again after each command) the
+# dynamic linker's relocations of the shared C++ library; sanitizer builds
+# keep the shared one that the sanitizers expect.
 function(korvane_dist_program target dos_name)
   if(NOT KORVANE_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -flto=auto)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KORVANE_DIST_DIR}/${dos_name})
