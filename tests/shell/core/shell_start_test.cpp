@@ -87,6 +87,7 @@ TEST_F(ShellStartTest, ExitCodesAndTheirMessages) {
     Keys({key::kEsc});
     EXPECT_EQ(RunShell(), 255);
     EXPECT_TRUE(Shown("Korvane can't find the menu set."));
+    EXPECT_TRUE(Shown("ZUM:Korvane Version 1.00"));
     EXPECT_EQ(LastRow(0), std::string(80, ' '));
   }
 }
