@@ -5,6 +5,7 @@
 
 #include "shell/core/dos_services.h"
 #include "shell/core/stream.h"
+#include "shell/core/working_state.h"
 #include "shell/files/file_error.h"
 #include "shell/ui/memory.h"
 
@@ -68,6 +69,14 @@ HelpFile& TheHelpFile() {
   static HelpFile file;
   return file;
 }
+
+namespace {
+
+// Every start opens the help file afresh; a handle kept from before belongs
+// to no file of this run (the out-of-memory restart closes its own first).
+const WorkingStateReset kResetHelpFile{[] { TheHelpFile() = {}; }};
+
+}  // namespace
 
 bool OpenHelpFile(const char* programDirectory) {
   HelpFile& help = TheHelpFile();
