@@ -1,3 +1,10 @@
+# Programs link the libraries' ordinary code unless their KORVANE_LTO
+# property asks for link-time optimisation (the distributed programs, below),
+# done in four jobs at most like the rest of the build.
+if(NOT KORVANE_SANITIZE)
+  add_link_options($<IF:$<BOOL:$<TARGET_PROPERTY:KORVANE_LTO>>,-flto=4,-fno-lto>)
+endif()
+
 # One static library per source folder; its sources are the .cpp files of that
 # folder and its subfolders (a program's *_main.cpp excepted), so adding a
 # file needs no edit here.
@@ -12,7 +19,7 @@ function(korvane_library name dir)
   # distributed programs are linked with it (calls across folders, such as
   # the shell's port reads into the BIOS, are inlined), tests without it.
   if(NOT KORVANE_SANITIZE)
-    target_compile_options(${name} PRIVATE -flto=auto -ffat-lto-objects)
+    target_compile_options(${name} PRIVATE -flto -ffat-lto-objects)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
@@ -25,7 +32,8 @@ endfunction()
 # keep the shared one that the sanitizers expect.
 function(korvane_dist_program target dos_name)
   if(NOT KORVANE_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -flto=auto)
+    set_target_properties(${target} PROPERTIES KORVANE_LTO ON)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KORVANE_DIST_DIR}/${dos_name})
