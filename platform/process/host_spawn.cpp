@@ -1,7 +1,7 @@
 #include "platform/process/host_spawn.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,24 +19,50 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   return pointers;
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void RunChild(const SpawnRequest& request, char* const* argv, char* const* envp,
-                           int report_descriptor) {
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    signal(signal_number, SIG_DFL);
+// What the child does before it runs the program, in this order: closes,
+// makes inheritable (a descriptor duplicated onto itself loses its
+// close-on-exec flag), changes directory. Returns an errno, or 0.
+int AddChildActions(const SpawnRequest& request, posix_spawn_file_actions_t& actions) {
+  for (int descriptor : request.closed_descriptors) {
+    if (int error = posix_spawn_file_actions_addclose(&actions, descriptor)) return error;
   }
-  sigset_t none;
+  for (int descriptor : request.inherited_descriptors) {
+    if (int error = posix_spawn_file_actions_adddup2(&actions, descriptor, descriptor)) {
+      return error;
+    }
+  }
+  if (!request.directory.empty()) {
+    return posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
+  }
+  return 0;
+}
+
+// Starts the child with every signal at its default action and none
+// blocked. The host's spawn shares this process's memory until the program
+// runs, which spares the copy of its page tables that a fork makes, and
+// reports a failed start as its result.
+int StartChild(const SpawnRequest& request, char* const* argv, char* const* envp, pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (int error = posix_spawn_file_actions_init(&actions)) return error;
+  if (int error = posix_spawnattr_init(&attributes)) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
   sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int descriptor : request.closed_descriptors) close(descriptor);
-  for (int descriptor : request.inherited_descriptors) fcntl(descriptor, F_SETFD, 0);
-  if (request.directory.empty() || chdir(request.directory.c_str()) == 0) {
-    execve(request.program.c_str(), argv, envp);
+  int error = AddChildActions(request, actions);
+  if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &all);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) {
+    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
-  int error = errno;
-  ssize_t written = write(report_descriptor, &error, sizeof error);
-  (void)written;
-  _exit(127);
+  if (error == 0)
+    error = posix_spawn(&child, request.program.c_str(), &actions, &attributes, argv, envp);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
 }
 
 }  // namespace
@@ -45,43 +71,22 @@ SpawnOutcome SpawnAndWait(const SpawnRequest& request) {
   SpawnOutcome outcome;
   std::vector<char*> argv = CStrings(request.arguments);
   std::vector<char*> envp = CStrings(request.environment);
-  // The child reports a failed exec through this pipe; a successful exec
-  // closes it unread.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    outcome.start_error = errno;
-    return outcome;
-  }
   struct sigaction ignore {
   }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &previous);
 
-  pid_t child = fork();
-  if (child == 0) RunChild(request, argv.data(), envp.data(), report[1]);
-  close(report[1]);
-  if (child < 0) {
-    outcome.start_error = errno;
-    close(report[0]);
+  pid_t child = -1;
+  outcome.start_error = StartChild(request, argv.data(), envp.data(), child);
+  if (outcome.start_error != 0) {
     sigaction(SIGINT, &previous, nullptr);
     return outcome;
   }
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(report[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   sigaction(SIGINT, &previous, nullptr);
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    outcome.start_error = error;
-    return outcome;
-  }
   if (WIFSIGNALED(status)) {
     outcome.signaled = true;
     outcome.signal_number = WTERMSIG(status);
