@@ -26,8 +26,8 @@ constexpr uint8_t kMachineIdAt = 0xFC;
 // The status port's picture of the display: a frame of this many reads, the
 // first of which are the vertical retrace; the display-enable bit flips on
 // every read, as horizontal retraces come thick and fast.
-constexpr uint32_t kReadsPerFrame = 2048;
-constexpr uint32_t kRetraceReads = 128;
+constexpr uint32_t kReadsPerFrame = 256;
+constexpr uint32_t kRetraceReads = 16;
 // A frame lasts at least this long on the host, so that what waits for the
 // retrace (screen wipes) is seen and yet quick.
 constexpr uint64_t kFrameMs = 4;
