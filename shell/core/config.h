@@ -83,6 +83,9 @@ ShellConfig& TheShellConfig();
 // The display adapter that ReadConfig found.
 [[nodiscard]] AdapterCode ConfiguredAdapter();
 
+// The fixed block at the start of KORVANE.CFG, as its bytes.
+using ConfigBlock = uint8_t[config_file::kBlockSize];
+
 // Which counted strings follow a block, as its two flags say.
 struct ConfigStrings {
   bool extraText;
@@ -90,14 +93,13 @@ struct ConfigStrings {
 };
 
 // True when `block` starts with the stamp of a configuration.
-[[nodiscard]] bool HasConfigStamp(const uint8_t (&block)[config_file::kBlockSize]);
+[[nodiscard]] bool HasConfigStamp(const ConfigBlock& block);
 // The block's fields into `config` (both string pointers left null, the
 // templates cut to their longest length); returns what the flags say follows.
-ConfigStrings DecodeConfigBlock(const uint8_t (&block)[config_file::kBlockSize],
-                                ShellConfig& config);
+ConfigStrings DecodeConfigBlock(const ConfigBlock& block, ShellConfig& config);
 // The block as the file holds it: each field at its offset, a flag non-zero
 // exactly when its string is present.
-void EncodeConfigBlock(const ShellConfig& config, uint8_t (&block)[config_file::kBlockSize]);
+void EncodeConfigBlock(const ShellConfig& config, ConfigBlock& block);
 
 // Reads KORVANE.CFG from the program directory and puts what follows from it
 // into effect: the adapter classified and its palette reset, the colour

@@ -6,7 +6,7 @@ namespace korvane {
 
 namespace {
 
-using Block = uint8_t[config_file::kBlockSize];
+using Block = ConfigBlock;
 
 uint16_t Word(const Block& block, int offset) {
   return static_cast<uint16_t>(block[offset] | block[offset + 1] << 8);
