@@ -4,9 +4,11 @@
 // distribution installed in a scratch directory.
 //
 // A session with one launch runs the shell twice and the command once; a
-// session without one runs the shell once. The difference of their medians
-// is one round trip: leaving, the command interpreter, and the shell's
-// start on the way back.
+// session without one runs the shell once. Their difference is one round
+// trip: leaving, the command interpreter, and the shell's start on the way
+// back. The three kinds of run take turns, and the round trip is the median
+// of the differences within each turn, so that a busy moment of the machine
+// weighs on both sides of a difference alike.
 
 #include <sys/resource.h>
 
@@ -37,21 +39,15 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The median time of `runs` runs of `run`; false when one failed.
-bool TimeRuns(const HostRun& run, int runs, double& median) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto result = RunHostProgram(run);
-    times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
-    if (result.exit_code != 0) {
-      std::fprintf(stderr, "%s ended with %d:\n%s\n", run.program.c_str(), result.exit_code,
-                   result.output.c_str());
-      return false;
-    }
-  }
-  median = Median(times);
-  return true;
+// The time of one run of `run` in milliseconds; false when it failed.
+bool TimeRun(const HostRun& run, double& milliseconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = RunHostProgram(run);
+  milliseconds = Milliseconds(std::chrono::steady_clock::now() - start);
+  if (result.exit_code == 0) return true;
+  std::fprintf(stderr, "%s ended with %d:\n%s\n", run.program.c_str(), result.exit_code,
+               result.output.c_str());
+  return false;
 }
 
 }  // namespace
@@ -90,12 +86,22 @@ int main() {
   bare.arguments = {"-c", "true"};
   bare.directory = dir.path();
 
-  double with_launch = 0, without_launch = 0, sh_true = 0;
-  if (!TimeRuns(launch, kRuns, with_launch) || !TimeRuns(stay, kRuns, without_launch) ||
-      !TimeRuns(bare, kRuns, sh_true)) {
-    return 1;
+  std::vector<double> sessions, stays, round_trips, bare_runs;
+  for (int i = 0; i < kRuns; ++i) {
+    double with_launch = 0, without_launch = 0, sh_true = 0;
+    if (!TimeRun(launch, with_launch) || !TimeRun(stay, without_launch) ||
+        !TimeRun(bare, sh_true)) {
+      return 1;
+    }
+    sessions.push_back(with_launch);
+    stays.push_back(without_launch);
+    round_trips.push_back(with_launch - without_launch);
+    bare_runs.push_back(sh_true);
   }
-  const double round_trip = with_launch - without_launch;
+  const double round_trip = Median(round_trips);
+  const double with_launch = Median(sessions);
+  const double without_launch = Median(stays);
+  const double sh_true = Median(bare_runs);
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
 
