@@ -16,6 +16,7 @@
 #include "platform/process/host_spawn.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/program_segment.h"
+#include "platform/words.h"
 
 extern char** environ;
 
@@ -89,19 +90,6 @@ std::string TailText(const uint8_t* tail) {
   size_t cr = text.find('\r');
   if (cr != std::string::npos) text.resize(cr);
   return text;
-}
-
-// A host program's arguments from its DOS tail: the words of the text.
-std::vector<std::string> WordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
 }
 
 }  // namespace
@@ -258,7 +246,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
         }));
       }
     } else {
-      for (std::string& word : WordsOf(text)) request.arguments.push_back(std::move(word));
+      for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
     }
     request.environment = HostCommandEnvironment();
     if (keys >= 0) request.closed_descriptors.push_back(keys);

@@ -7,6 +7,7 @@
 
 #include "platform/frontend/cp437.h"
 #include "platform/frontend/key_decoder.h"
+#include "platform/words.h"
 
 namespace platform {
 
@@ -31,18 +32,6 @@ std::optional<unsigned> Number(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
 }
 
 // The code page 437 form of UTF-8 text; characters the code page lacks are dropped.
@@ -103,7 +92,7 @@ ScriptLine ParseScriptLine(std::string_view line) {
     step.text = Cp437Text(line.size() > 5 ? line.substr(5) : std::string_view());
     return {step, ""};
   }
-  std::vector<std::string_view> words = Words(line);
+  std::vector<std::string_view> words = SplitWords(line);
   if (words[0] == "screen" && words.size() == 1) {
     step.kind = ScriptStep::Kind::kScreen;
     return {step, ""};
