@@ -44,8 +44,6 @@ constexpr int kExitNoMenuSet = 255;
 // to the recovery point; with an empty commandBuffer it ends the shell.
 constexpr int kLeave = 2;
 
-// The product banner that the title line shows while the shell starts.
-constexpr char kBanner[] = "ZUM:Korvane Version 1.00";
 
 constexpr char kNoConfiguration[] = "Korvane can't run without a valid configuration file.";
 constexpr char kNotEnoughMemory[] = "You don't have enough memory to run ZUM:Korvane.";
@@ -96,7 +94,7 @@ void ClearToPlainScreen() {
 
 // Shows the banner on the title line, behind the Error boxes of start-up.
 void ShowBanner() {
-  DrawTitleLine(kBanner);
+  DrawTitleLine(kProductBanner);
 }
 
 void ShowErrorText(const char* text) {
@@ -246,7 +244,7 @@ bool LoadMenus(uint32_t returnOffset, AdapterCode adapter) {
   NavigationState& navigation = TheNavigation();
   MenuSetFile* header = NewMenuSetFile(shell.menuSetPath);
   if (returnOffset == 0) {
-    CopyText(navigation.title, sizeof navigation.title, kBanner);
+    CopyText(navigation.title, sizeof navigation.title, kProductBanner);
     ColorTextMode(adapter);
     PaintBackground();
     const MenuSetLoad load = LoadMenuSet(header, shell.menuSetPath, 0, MenuSetKind::kMenuSet);

@@ -6,6 +6,10 @@
 
 namespace korvane {
 
+// The product banner: the title line while the shell starts, and the first
+// line of the information box.
+inline constexpr char kProductBanner[] = "ZUM:Korvane Version 1.00";
+
 // The shell core's working state: where the shell is, which menu set it
 // shows, and the flags of the title line's clock.
 //

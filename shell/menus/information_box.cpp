@@ -1,3 +1,4 @@
+#include "shell/core/shell_state.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/format_text.h"
@@ -9,7 +10,7 @@ void ShowInformationBox() {
   char memory[48];
   FormatText(memory, "Available memory:  %ld bytes", AvailableMemory() * 16);
   DialogLine lines[2];
-  lines[0].label = "ZUM:Korvane Version 1.00";
+  lines[0].label = kProductBanner;
   lines[0].row = 2;
   lines[0].column = 2;
   lines[0].next = &lines[1];
