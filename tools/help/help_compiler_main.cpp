@@ -2,8 +2,6 @@
 // the help file that the shell reads.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,14 +26,7 @@ int main(int argc, char** argv) {
   std::vector<korvane::HelpTopic> topics;
   std::vector<std::string> errors;
   for (const std::string& input : inputs) {
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-      errors.push_back(input + ": cannot be read");
-      continue;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    (void)korvane::ParseHelpSource(text.str(), input, topics, errors);
+    (void)korvane::ParseHelpSourceFile(input, topics, errors);
   }
   std::vector<uint8_t> file;
   if (errors.empty()) (void)korvane::BuildHelpFile(topics, file, errors);

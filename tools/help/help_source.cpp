@@ -1,6 +1,10 @@
 #include "tools/help/help_source.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tools/help/cp437.h"
 
@@ -175,6 +179,30 @@ std::string FormatHelpSource(const std::vector<HelpTopic>& topics) {
     }
   }
   return source;
+}
+
+bool ParseHelpSourceFile(const std::string& path, std::vector<HelpTopic>& topics,
+                         std::vector<std::string>& errors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errors.push_back(path + ": cannot be read");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseHelpSource(text.str(), path, topics, errors);
+}
+
+bool ParseHelpSourceDirectory(const std::string& directory, std::vector<HelpTopic>& topics,
+                              std::vector<std::string>& errors) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  for (const std::string& file : files) ok = ParseHelpSourceFile(file, topics, errors) && ok;
+  return ok;
 }
 
 }  // namespace korvane

@@ -39,6 +39,17 @@ constexpr int kMaxHelpPath = 10;
                                    std::vector<HelpTopic>& topics,
                                    std::vector<std::string>& errors);
 
+// ParseHelpSource over the file at `path` ("path: cannot be read" when it
+// cannot be opened).
+[[nodiscard]] bool ParseHelpSourceFile(const std::string& path, std::vector<HelpTopic>& topics,
+                                       std::vector<std::string>& errors);
+
+// ParseHelpSourceFile over every .txt file of `directory`, in name order: the
+// texts of the distribution, as the tests read them.
+[[nodiscard]] bool ParseHelpSourceDirectory(const std::string& directory,
+                                            std::vector<HelpTopic>& topics,
+                                            std::vector<std::string>& errors);
+
 // The source form of a key path word that ParseHelpSource reads back:
 // F1-F10, a quoted digit or capital letter, or a decimal number.
 [[nodiscard]] std::string HelpWordText(uint16_t word);

@@ -6,11 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,19 +56,9 @@ constexpr char kNoHelp[] = "No help available";
 // The help texts of the distribution, read from their sources: every key
 // path (aliases too) with the text stored for it.
 std::map<KeyPath, std::string> ShippedTexts(std::vector<HelpTopic>& topics) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(KORVANE_SOURCE_DIR) + "/data/help")) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
   std::vector<std::string> errors;
-  for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(ParseHelpSource(text.str(), file.filename().string(), topics, errors));
-  }
+  EXPECT_TRUE(
+      ParseHelpSourceDirectory(std::string(KORVANE_SOURCE_DIR) + "/data/help", topics, errors));
   for (const std::string& error : errors) ADD_FAILURE() << error;
   std::map<KeyPath, std::string> texts;
   for (const HelpTopic& topic : topics) {

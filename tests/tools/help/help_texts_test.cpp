@@ -2,11 +2,7 @@
 // show them, and cover every place of the shell that asks for help.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,20 +25,10 @@ constexpr size_t kReferenceColumns = 59;
 constexpr size_t kReferenceLines = 153;
 
 std::vector<HelpTopic> ReadTexts() {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(KORVANE_SOURCE_DIR) + "/data/help")) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
   std::vector<HelpTopic> topics;
   std::vector<std::string> errors;
-  for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(ParseHelpSource(text.str(), file.filename().string(), topics, errors));
-  }
+  EXPECT_TRUE(
+      ParseHelpSourceDirectory(std::string(KORVANE_SOURCE_DIR) + "/data/help", topics, errors));
   for (const std::string& error : errors) ADD_FAILURE() << error;
   return topics;
 }
