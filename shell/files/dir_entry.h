@@ -18,11 +18,15 @@ constexpr int kEntryTextSize = 46;
 // runs; `item.selectionMark` is 0 or the selection marker; `text` holds the
 // 44-character entry line: name in columns 0-12, the box character at 13,
 // 24 and 35, the date from 15, the time from 27 and "<DIR>   " or the size
-// in columns 36-43. Like the menus' records it is byte-packed (never take a
+// in columns 36-43; `date` and `time` are the DOS date and time that the
+// line shows, kept because the line's two-digit year cannot order the years
+// across 2000. Like the menus' records it is byte-packed (never take a
 // field's address).
 struct __attribute__((packed)) DirEntry {
   MenuItem item;
   char text[kEntryTextSize];
+  uint16_t date;
+  uint16_t time;
 };
 
 // The entry that the list engine's item is.

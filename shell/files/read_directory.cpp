@@ -56,6 +56,8 @@ void AppendEntry(Menu* list, MenuItem*& last, const uint8_t* area) {
   found.size = static_cast<uint32_t>(size[0] | size[1] << 8 | size[2] << 16) |
                static_cast<uint32_t>(size[3]) << 24;
   BuildEntryLine(found, ConfiguredStyle(), entry->text);
+  entry->date = found.date;
+  entry->time = found.time;
   entry->item.name = entry->text;
   entry->item.displayKind = kTextLineKind;
   entry->item.owner = list;
@@ -256,6 +258,8 @@ void RemoveMarkedEntries(Menu* list) {
 DirEntry* InsertDirectoryEntry(Menu* list, const FoundFile& found) {
   auto* entry = static_cast<DirEntry*>(MemAlloc(sizeof(DirEntry)));
   BuildEntryLine(found, ConfiguredStyle(), entry->text);
+  entry->date = found.date;
+  entry->time = found.time;
   entry->item.name = entry->text;
   entry->item.displayKind = kTextLineKind;
   entry->item.owner = list;

@@ -7,23 +7,56 @@
 namespace korvane {
 namespace {
 
-// The hour as the entry line shows it is 12 for the first hour of each half
-// day in 12-hour mode.
-bool ShowsTwelve(const char* line, const SortKey& key) {
-  return line[key.column - 1] == '1' && line[key.column] == '2';
+// Where the date and the time start in an entry line (1-based columns).
+constexpr int kDateColumn = 16;
+constexpr int kTimeColumn = 28;
+constexpr int kDateColumns = 9;
+constexpr int kTimeColumns = 6;
+
+bool Is(char c, char upper) {
+  return c == upper || c == upper + 32;
+}
+
+// The value that a date or time key of the date/time order stands for,
+// taken from the entry's DOS date and time rather than from the line, whose
+// two-digit year would put 1999 after 2001; -1 for a key of the name
+// columns. In 12-hour mode the hour 12 counts as 0, so that it sorts before
+// 1 to 11 of its half day, as the clock runs.
+int StampValue(const DirEntry* entry, const SortKey& key, bool twelveHour) {
+  const ShellConfig& config = TheShellConfig();
+  const int column = key.column;
+  if (column >= kDateColumn && column < kDateColumn + kDateColumns) {
+    const char letter = config.dateTemplate[column - kDateColumn];
+    if (Is(letter, 'Y')) return entry->date >> 9;
+    if (Is(letter, 'M')) return (entry->date >> 5) & 0x0F;
+    return entry->date & 0x1F;
+  }
+  if (column >= kTimeColumn && column < kTimeColumn + kTimeColumns) {
+    const char letter = config.timeTemplate[column - kTimeColumn];
+    const int hour = entry->time >> 11;
+    if (Is(letter, 'H')) return twelveHour ? hour % 12 : hour;
+    if (Is(letter, 'M')) return (entry->time >> 5) & 0x3F;
+    return hour >= 12 ? 1 : 0;
+  }
+  return -1;
 }
 
 // Whether `earlier` must come after `later` under `keys`.
-bool OutOfOrder(const char* earlier, const char* later, const SortKeyTable& keys, bool twelveHour) {
-  if (IsParentLine(earlier)) return false;
+bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTable& keys,
+                bool byStamp, bool twelveHour) {
+  if (IsParentLine(earlier->text)) return false;
   for (int k = 0; k < keys.count; ++k) {
     const SortKey& key = keys.keys[k];
-    int sign = std::memcmp(earlier + key.column - 1, later + key.column - 1, key.length);
+    int sign = 0;
+    const int first = byStamp ? StampValue(earlier, key, twelveHour) : -1;
+    if (first >= 0) {
+      const int second = StampValue(later, key, twelveHour);
+      sign = first > second ? 1 : first < second ? -1 : 0;
+    } else {
+      sign = std::memcmp(earlier->text + key.column - 1, later->text + key.column - 1, key.length);
+    }
     if (sign == 0) continue;
-    sign = sign > 0 ? 1 : -1;
-    if (twelveHour && k == keys.hourKey && ShowsTwelve(earlier, key) != ShowsTwelve(later, key))
-      sign = -sign;
-    return sign == key.direction;
+    return (sign > 0 ? 1 : -1) == key.direction;
   }
   return false;
 }
@@ -75,7 +108,7 @@ MenuItem* Backward(MenuItem* item, int steps) {
 
 // Sorts the chain from `head` (ended by null) with diminishing gaps, moving
 // nodes in place; returns the new head.
-MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool twelveHour) {
+MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
   int gap = 1;
@@ -89,7 +122,7 @@ MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool twelveHour) {
       following = item->next;
       for (int j = i; j >= gap; j -= gap) {
         MenuItem* before = Backward(item, gap);
-        if (!OutOfOrder(before->name, item->name, keys, twelveHour)) break;
+        if (!OutOfOrder(AsEntry(before), AsEntry(item), keys, byStamp, twelveHour)) break;
         SwapNodes(head, before, item);
       }
     }
@@ -104,6 +137,7 @@ void SortList(Menu* list) {
   const SortKeyTable& keys = SortKeysFor(config.sortOrder);
   if (keys.count == 0 || list->firstItem == nullptr) return;
   const bool twelveHour = config.twentyFourHour == 0;
+  const bool byStamp = config.sortOrder == kSortByDateTime;
   MenuItem* files = list->firstItem;
   while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
   MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;
@@ -111,8 +145,8 @@ void SortList(Menu* list) {
     files->previous->next = nullptr;
     files->previous = nullptr;
   }
-  if (directories != nullptr) directories = SortChain(directories, keys, twelveHour);
-  if (files != nullptr) files = SortChain(files, keys, twelveHour);
+  if (directories != nullptr) directories = SortChain(directories, keys, byStamp, twelveHour);
+  if (files != nullptr) files = SortChain(files, keys, byStamp, twelveHour);
   if (directories == nullptr) {
     list->firstItem = files;
   } else {

@@ -83,3 +83,21 @@ std::string Boxed(std::string text) {
 }
 
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+
+bool Shows(const ScreenCells& screen, const std::string& text) {
+  for (int row = 0; row < 25; ++row) {
+    if (DialogScreen::Text(screen, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool EverShown(DialogScreen& screen, const std::string& text) {
+  for (const ScreenCells& s : screen.Snapshots()) {
+    if (Shows(s, text)) return true;
+  }
+  return false;
+}
+
+}  // namespace korvane::testing

@@ -49,3 +49,12 @@ class FileManagerTest : public MenuScreenTest {
 std::string Boxed(std::string text);
 
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+
+// Whether `text` stands anywhere on `screen`.
+bool Shows(const ScreenCells& screen, const std::string& text);
+// Whether any screen the user saw at a wait for input shows `text`.
+bool EverShown(DialogScreen& screen, const std::string& text);
+
+}  // namespace korvane::testing
