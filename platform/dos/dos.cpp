@@ -7,11 +7,13 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/bios/diskette_controller.h"
 #include "platform/dos/diskette_drive.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_drive.h"
+#include "platform/dos/host_errors.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -92,13 +94,20 @@ ExtendedError ExtendedErrorFor(uint16_t code) {
 DosFiles::DosFiles(Machine& m, ExtendedError& error)
     : machine(m), last_error(error), kernel(m.memory()) {
   const MachineOptions& options = m.options();
+  Clock& clock = m.clock();
+  auto now = [&clock] { return FileStampFromUnix(static_cast<time_t>(clock.UnixSeconds())); };
+  DisketteController& diskettes = m.bios().diskettes();
   for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
     int d = spec.letter - 'A';
     if (spec.diskette) {
-      drives[d] = std::make_unique<DisketteDrive>(spec.path, spec.type);
+      drives[d] = std::make_unique<DisketteDrive>(diskettes, static_cast<uint8_t>(d), now);
     } else {
       drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
     }
+  }
+  // With one diskette drive, B: is A:'s phantom: the same drive, as DOS has it.
+  if (diskettes.drive_count() == 1 && diskettes.type(0) != kNoDiskette && !drives[1]) {
+    drives[1] = std::make_unique<DisketteDrive>(diskettes, 0, now);
   }
   if (!options.program_directory.empty()) {
     std::string programs = Canonical(options.program_directory);

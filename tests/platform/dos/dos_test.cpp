@@ -157,16 +157,18 @@ TEST_F(DosTest, DrivesAsDosCountsAndTestsThem) {
     const char* text;
     uint8_t answer;
   };
-  const Case cases[] = {{"C:", 0},       {"c:\\X", 0}, {"A:", 0},      {"B:", 0xFF},
+  // B: is the phantom of the one diskette drive A:.
+  const Case cases[] = {{"C:", 0},       {"c:\\X", 0}, {"A:", 0},      {"B:", 0},
                         {"F:FOO", 0xFF}, {"  G:", 0},  {"G:*.EXE", 1}, {"README.TXT", 0},
                         {"R?AD.ME", 1},  {"1:", 0xFF}};
   for (const Case& c : cases) EXPECT_EQ(dos.ParseFileName(c.text), c.answer) << c.text;
 
   EXPECT_TRUE(dos.IsRemovable(1).value);
   EXPECT_FALSE(dos.IsRemovable(3).value);
+  EXPECT_TRUE(dos.IsRemovable(2).value);
   EXPECT_FALSE(dos.IsRemovable(0).value);
-  EXPECT_EQ(dos.IsRemovable(2).error, kErrorInvalidDrive);
-  EXPECT_EQ(dos.GetFreeSpace(2).error, kErrorInvalidDrive);
+  EXPECT_EQ(dos.IsRemovable(6).error, kErrorInvalidDrive);
+  EXPECT_EQ(dos.GetFreeSpace(6).error, kErrorInvalidDrive);
 
   auto free = dos.GetFreeSpace(0);
   ASSERT_TRUE(free.ok());
@@ -206,7 +208,7 @@ CriticalAction LogCriticalError(const CriticalErrorInfo& info) {
 
 TEST_F(DosTest, DisketteDrivesAreNotReadyThroughInterrupt24h) {
   MachineOptions options = Options();
-  options.drives += ";A=;B=" + scratch_.PathOf("disk.img");
+  options.drives += ";A=;B=:720K";
   TestMachine machine(options);
   Dos& dos = machine.dos();
 
