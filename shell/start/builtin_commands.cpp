@@ -10,9 +10,6 @@ namespace korvane {
 int UseFileManager(int) {
   return 1;
 }
-int FormatDiskettes(int) {
-  return 1;
-}
 int UseDosWindow(int) {
   return 1;
 }

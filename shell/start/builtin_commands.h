@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/dosutil/format_diskettes.h"
+
 namespace korvane {
 
 // The commands of the built-in menus. Each takes the argument of a
@@ -8,9 +10,9 @@ namespace korvane {
 // (and, from a hot key, means "not done"), 1 done, 2 done and the list is to
 // be left.
 
-// DOS utilities (F2 of the main bar).
+// DOS utilities (F2 of the main bar); Format diskettes is FormatDiskettes of
+// shell/dosutil.
 int UseFileManager(int argument);
-int FormatDiskettes(int argument);
 int UseDosWindow(int argument);
 int FindFiles(int argument);
 
