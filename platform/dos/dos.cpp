@@ -97,7 +97,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
     if (spec.diskette) {
       drives[d] = std::make_unique<DisketteDrive>(spec.path, spec.type);
     } else {
-      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table);
     }
   }
   if (!options.program_directory.empty()) {
@@ -113,7 +113,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
         for (letter = 2; letter < 26 && drives[letter]; ++letter) {
         }
       }
-      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs);
+      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs, options.mount_table);
     }
   }
   if (m.memory().inherited() && kernel.booted()) return;
