@@ -102,7 +102,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
     if (spec.diskette) {
       drives[d] = std::make_unique<DisketteDrive>(diskettes, static_cast<uint8_t>(d), now);
     } else {
-      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table);
     }
   }
   // With one diskette drive, B: is A:'s phantom: the same drive, as DOS has it.
@@ -122,7 +122,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
         for (letter = 2; letter < 26 && drives[letter]; ++letter) {
         }
       }
-      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs);
+      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs, options.mount_table);
     }
   }
   if (m.memory().inherited() && kernel.booted()) return;
