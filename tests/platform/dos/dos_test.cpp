@@ -145,6 +145,35 @@ TEST_F(DosTest, ProgramDirectoryGetsTheNextFreeLetter) {
   EXPECT_EQ(held.dos().ParseFileName("D:"), 0xFF);
 }
 
+TEST_F(DosTest, HostRootGetsTheNextLetterWhenNoDriveHoldsAPathDirectory) {
+  scratch_.MakeDirectory("c");
+  scratch_.MakeDirectory("tools");
+  scratch_.WriteFile("programs/korvane.ovl", "");
+  MachineOptions options = Options();
+  options.drives = "C=" + scratch_.PathOf("c");
+  options.program_directory = scratch_.PathOf("programs");
+  options.environment = {"PATH=" + scratch_.PathOf("tools") + ":relative:/no/such/dir"};
+  TestMachine machine(options);
+  // D: is the program directory's, E: the host root behind it.
+  EXPECT_EQ(machine.dos().DosPathOf(scratch_.PathOf("programs/korvane.ovl")), "D:\\KORVANE.OVL");
+  std::string tools = machine.dos().DosPathOf(scratch_.PathOf("tools"));
+  ASSERT_EQ(tools.substr(0, 3), "E:\\");
+  EXPECT_EQ(machine.dos().HostPath(tools.c_str()), RealPath(scratch_.PathOf("tools")));
+  EXPECT_EQ(machine.dos().HostPath("E:\\"), "/");
+
+  // Every directory of PATH held by a drive, or none existing: no host root.
+  for (const std::string& path : {"PATH=" + scratch_.PathOf("c"), std::string("PATH=/no/such")}) {
+    options.environment = {path};
+    TestMachine held(options);
+    EXPECT_EQ(held.dos().ParseFileName("E:"), 0xFF) << path;
+  }
+  // Without a program directory's letter the host root comes right after C:.
+  options.program_directory.clear();
+  options.environment = {"PATH=" + scratch_.PathOf("tools")};
+  TestMachine plain(options);
+  EXPECT_EQ(plain.dos().HostPath("D:\\"), "/");
+}
+
 TEST_F(DosTest, DrivesAsDosCountsAndTestsThem) {
   MachineOptions options = Options();
   options.drives += ";A=;G=" + scratch_.path();
