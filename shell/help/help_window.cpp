@@ -5,11 +5,11 @@
 #include "shell/help/help_file.h"
 #include "shell/help/help_pager.h"
 #include "shell/help/marked_text.h"
-#include "shell/menus/menu_screen.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/keyboard.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
+#include "shell/ui/ui_hooks.h"
 
 namespace korvane {
 
@@ -85,11 +85,8 @@ KeyCode PromptRowClick(const HelpPager& pager, MouseCell cell) {
 }  // namespace
 
 void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1) {
-  // While help is up the bar offers "F1-Help" only (before the menu screen
-  // has drawn a bar there is none to change).
-  static FunctionKeyBar help_only_bar{nullptr};
-  FunctionKeyBar* const bar = TheNavigation().currentBar;
-  if (bar != nullptr) DrawFunctionKeyBar(&help_only_bar);
+  void (*const helpOnlyBar)(bool) = TheUiHooks().helpOnlyBar;
+  if (helpOnlyBar != nullptr) helpOnlyBar(true);
 
   HelpFile& help = TheHelpFile();
   HelpPager pager{help.lineBuffer, 0, 0};
@@ -132,7 +129,7 @@ void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1) {
   }
   RestoreArea(saved);
   PopWindow();
-  if (bar != nullptr) DrawFunctionKeyBar(bar);
+  if (helpOnlyBar != nullptr) helpOnlyBar(false);
 }
 
 }  // namespace korvane

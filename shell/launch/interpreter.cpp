@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/format_text.h"
 
 namespace korvane {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/shell_state.h"
-#include "shell/files/file_error.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {

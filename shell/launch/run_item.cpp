@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "loader/handoff_block.h"
-#include "shell/core/shell_state.h"
-#include "shell/files/file_error.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
 #include "shell/launch/launch_directory.h"
@@ -14,7 +12,9 @@
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {

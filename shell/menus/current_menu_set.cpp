@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
-#include "shell/files/file_error.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "shell/core/working_state.h"
-#include "shell/help/help_context.h"
+#include "shell/services/working_state.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"

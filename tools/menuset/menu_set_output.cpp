@@ -4,9 +4,9 @@
 
 #include "platform/frontend/headless_console.h"
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/memory.h"
 #include "tools/menuset/menu_set_source.h"
 

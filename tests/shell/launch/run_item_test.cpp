@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "shell/core/dos_services.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/key_codes.h"
 #include "shell/ui/screen.h"
 #include "tests/shell/launch/launch_fixture.h"

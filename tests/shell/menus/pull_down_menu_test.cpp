@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "shell/help/help_context.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {
