@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-namespace korvane {
+namespace korvane::install {
 
 // A counted string of at most `Capacity` characters, as the installer keeps
 // its paths (80), batch-file lines (255), file names (12) and titles (40).
 // Whatever would go beyond the capacity is cut, never refused.
-// Invariant: `length` <= Capacity and `text[length]` is 0.
+// Invariant: `length` <= Capacity and `text[length]` is 0. Packed (it is
+// bytes only) so that the installer's packed records may hold it.
 template <size_t Capacity>
-struct CountedText {
+struct __attribute__((packed)) CountedText {
   uint8_t length = 0;
   char text[Capacity + 1] = {};
 
@@ -87,4 +88,4 @@ void RemoveTrailingSeparator(CountedText<Capacity>& directory) {
   if (directory.back() == '\\' || directory.back() == ';') directory.Cut(directory.size() - 1);
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -8,7 +8,7 @@
 #include "install/installer_files.h"
 #include "install/installer_screen.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr int kMostDrives = 24;
@@ -319,4 +319,4 @@ void FreeFinderRun(FinderRun& run) {
   FreeProductList(run.products);
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -3,7 +3,7 @@
 #include "install/counted_text.h"
 #include "install/product_list.h"
 
-namespace korvane {
+namespace korvane::install {
 
 // Drive letters from the first character on, blanks behind them; its length
 // is the number of letters before the first blank.
@@ -54,4 +54,4 @@ FinderRun RunProgramFinder(FinderMode mode, const DriveList& drives, PathText& d
 // Frees what a run handed back.
 void FreeFinderRun(FinderRun& run);
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -4,7 +4,7 @@
 
 #include "install/installer_screen.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr int kPathFieldWidth = 40;
@@ -167,4 +167,4 @@ void EditDriveField(char* letters, int count) {
   for (int p = 1; p <= count; ++p) letters[p - 1] = field.text[p];
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

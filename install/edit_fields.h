@@ -2,7 +2,7 @@
 
 #include "install/counted_text.h"
 
-namespace korvane {
+namespace korvane::install {
 
 // The installer's two single-line edit fields, drawn in the current window
 // in the current attribute with the normal cursor shown while they run.
@@ -20,4 +20,4 @@ PathText EditPathField(const PathText& path, int row);
 // the field in `letters`.
 void EditDriveField(char* letters, int count);
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -6,7 +6,7 @@
 #include "install/installer_files.h"
 #include "install/installer_screen.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr unsigned kMessagePauseMs = 4000;
@@ -179,4 +179,4 @@ void WriteFoundMenus(FoundMenuFile file, std::string_view directory, FinderRun& 
   FreeFinderRun(run);
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -4,7 +4,7 @@
 
 #include "install/drive_search.h"
 
-namespace korvane {
+namespace korvane::install {
 
 // Which menu set file the found programs become: the first menu set of a
 // first installation, or one item in the clipboard after a later one.
@@ -20,4 +20,4 @@ void ShowFoundCount(int count);
 // installer.
 void WriteFoundMenus(FoundMenuFile file, std::string_view directory, FinderRun& run);
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -4,9 +4,9 @@
 
 #include "install/installer_screen.h"
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
+#include "shell/services/dos_services.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A;
@@ -282,4 +282,4 @@ bool FileExists(std::string_view path) {
   return FindFirstEntry(path, kAnyAttribute, area);
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -5,7 +5,7 @@
 
 #include "install/counted_text.h"
 
-namespace korvane {
+namespace korvane::install {
 
 // The installer's file operations. A failed one leaves a pending file error
 // code, which FileErrorReport reads and clears: a DOS error code (2 file not
@@ -100,4 +100,4 @@ struct FindArea {
 // True when a file (any attribute) matches `path`.
 [[nodiscard]] bool FileExists(std::string_view path);
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/core/dos_services.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/heap.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 // A heap's capacity is a 16-bit count of bytes: 4096 paragraphs is the most.
@@ -36,4 +36,4 @@ void FreeRecord(void* record) {
   if (record != nullptr) HeapFree(installer_heap, record);
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

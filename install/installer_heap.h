@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace korvane {
+namespace korvane::install {
 
 // The Program Finder's records (product records, found programs, directory
 // nodes) come from one heap of the installer's own in conventional memory,
@@ -22,4 +22,4 @@ void CreateInstallerHeap();
 // Gives a record back (null does nothing).
 void FreeRecord(void* record);
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/machine.h"
-#include "shell/core/bios_services.h"
-#include "shell/core/dos_services.h"
+#include "shell/services/bios_services.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/video_adapter.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr int kMaxText = 80;
@@ -225,4 +225,4 @@ void Abort() {
   EndInstaller();
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

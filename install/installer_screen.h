@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace korvane {
+namespace korvane::install {
 
 // The installer's screens: framed boxes, centred and placed texts, rules,
 // key waits, tones and timed pauses on the 80 x 25 text screen. Output goes
@@ -86,4 +86,4 @@ void Pause(unsigned milliseconds);
 // The screen reset and the installer ended.
 [[noreturn]] void Abort();
 
-}  // namespace korvane
+}  // namespace korvane::install

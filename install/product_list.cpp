@@ -4,7 +4,7 @@
 
 #include "install/installer_files.h"
 
-namespace korvane {
+namespace korvane::install {
 namespace {
 
 constexpr char kProductListName[] = "PRODUCT.LST";
@@ -62,7 +62,7 @@ bool StaysBefore(const FoundProgram* entry, const ProductRecord* product) {
 bool ParseProductLine(std::string_view line, bool continuing, const ProductRecord* previous,
                       ProductRecord& record) {
   if (continuing || (!line.empty() && line[0] == ',')) {
-    if (!continuing) record.programFile = previous != nullptr ? previous->programFile : "";
+    if (!continuing) record.programFile = previous != nullptr ? previous->programFile : FileNameText();
     ParseRecordFields(line, 1, record);
     return true;
   }
@@ -155,4 +155,4 @@ void FreeFoundList(FoundList& found) {
   found.count = 0;
 }
 
-}  // namespace korvane
+}  // namespace korvane::install

@@ -5,7 +5,7 @@
 #include "install/counted_text.h"
 #include "install/installer_heap.h"
 
-namespace korvane {
+namespace korvane::install {
 
 // One product line of PRODUCT.LST: a program recognised by its file name
 // and a companion file in the same directory. Names are upper case; the
@@ -64,4 +64,4 @@ bool AddFoundProgram(FoundList& found, std::string_view directory, ProductRecord
 void FreeProductList(ProductList& list);
 void FreeFoundList(FoundList& found);
 
-}  // namespace korvane
+}  // namespace korvane::install
