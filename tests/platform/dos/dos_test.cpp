@@ -371,6 +371,36 @@ TEST_F(DosTest, FilesByHandle) {
   EXPECT_EQ(machine.console().output, "to the console");
 }
 
+// Programs that DOS runs by their name may be run on the host when a DOS
+// program creates them (an installer's copies); other files may not. The
+// umask takes its share of both.
+TEST_F(DosTest, CreatedProgramsGetTheExecuteBitsTheUmaskAllows) {
+  struct Case {
+    const char* dos_name;
+    const char* host_name;
+    mode_t umask_bits;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"KORVANE.EXE", "korvane.exe", 022, 0755}, {"TOOL.COM", "tool.com", 022, 0755},
+      {"KORVANE.OVL", "korvane.ovl", 022, 0755}, {"NOTES.TXT", "notes.txt", 022, 0644},
+      {"EXE", "exe", 022, 0644},                 {"SETUP.EXE", "setup.exe", 077, 0700},
+      {"README", "readme", 077, 0600},
+  };
+  TestMachine machine(Options());
+  Dos& dos = machine.dos();
+  for (const Case& c : cases) {
+    const mode_t saved = umask(c.umask_bits);
+    auto created = dos.Create(c.dos_name, 0);
+    umask(saved);
+    ASSERT_TRUE(created.ok()) << c.dos_name;
+    EXPECT_TRUE(dos.Close(created.value).ok());
+    struct stat info {};
+    ASSERT_EQ(stat(scratch_.PathOf(c.host_name).c_str(), &info), 0) << c.host_name;
+    EXPECT_EQ(info.st_mode & 0777, c.mode) << c.dos_name;
+  }
+}
+
 TEST_F(DosTest, FilesByNameAndTheirErrors) {
   scratch_.MakeDirectory("Dest");
   scratch_.WriteFile("Quarterly Report.txt", "q");
