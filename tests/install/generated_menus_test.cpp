@@ -11,6 +11,7 @@
 
 #include "install/installer_heap.h"
 #include "shell/menus/menu_set_reader.h"
+#include "tests/install/expected_menu_set.h"
 #include "tests/support/menu_set_fixture.h"
 
 namespace korvane {
@@ -20,77 +21,7 @@ using install::AddFoundProgram;
 using install::FinderRun;
 using install::FoundMenuFile;
 using install::ProductRecord;
-
-// The bytes the installer's rules give, written out record by record.
-class ExpectedSet {
- public:
-  ExpectedSet() {
-    Bang();
-    Bang();
-    Zero(4);
-    Bang();
-    Zero(4);
-    Zero(8);
-    Bang();
-    String("It is a far better thing.");
-  }
-  ExpectedSet& Menu(bool titled, uint16_t entries) {
-    Zero(4);
-    titled ? Bang() : Zero(4);
-    Bang();
-    Zero(4);
-    Word(22);
-    Word(entries);
-    Word(entries);
-    Zero(4);
-    Word(4);
-    Word(0);
-    Word(5);
-    Zero(12);
-    if (titled) String("More Programs");
-    return *this;
-  }
-  ExpectedSet& Item(bool next, uint16_t number, uint16_t type) {
-    next ? Bang() : Zero(4);
-    Zero(4);
-    Bang();
-    Word(0);
-    Bang();
-    Word(number);
-    Word(0);
-    Zero(8);
-    Word(type);
-    return *this;
-  }
-  ExpectedSet& Program(bool next, uint16_t number, const std::string& title,
-                       const std::string& command) {
-    Item(next, number, 1);
-    String(title);
-    String(command);
-    return *this;
-  }
-  ExpectedSet& MoreProgramsItem(uint16_t number) {
-    Item(false, number, 2);
-    String("More Programs");
-    return *this;
-  }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-
- private:
-  void Bang() { bytes_.insert(bytes_.end(), 4, 0x21); }
-  void Zero(int count) { bytes_.insert(bytes_.end(), count, 0); }
-  void Word(uint16_t value) {
-    bytes_.push_back(static_cast<uint8_t>(value));
-    bytes_.push_back(static_cast<uint8_t>(value >> 8));
-  }
-  void String(const std::string& text) {
-    bytes_.push_back(static_cast<uint8_t>(text.size()));
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    bytes_.push_back(0);
-  }
-
-  std::vector<uint8_t> bytes_;
-};
+using testing::ExpectedSet;
 
 // Programs named "P01", "P02", ... found in C:\Pnn\, in that order.
 class GeneratedMenusTest : public testing::MenuSetTest {
@@ -149,7 +80,8 @@ TEST_F(GeneratedMenusTest, OneProgramIsOneItemInBothFiles) {
 TEST_F(GeneratedMenusTest, ElevenProgramsGiveNineAndMorePrograms) {
   ExpectedSet expected;
   expected.Menu(false, 10);
-  for (int i = 1; i <= 9; ++i) expected.Program(true, static_cast<uint16_t>(i), NumberedTitle(i), NumberedCommand(i));
+  for (int i = 1; i <= 9; ++i)
+    expected.Program(true, static_cast<uint16_t>(i), NumberedTitle(i), NumberedCommand(i));
   expected.MoreProgramsItem(10).Menu(true, 2);
   expected.Program(true, 1, NumberedTitle(10), NumberedCommand(10));
   expected.Program(false, 2, NumberedTitle(11), NumberedCommand(11));
@@ -171,18 +103,17 @@ TEST_F(GeneratedMenusTest, TheClipboardHoldsOneSubmenuOfEveryProgram) {
 // is started instead of the program file; a 40-character title is written
 // whole and a command is cut at 80 characters.
 TEST_F(GeneratedMenusTest, CommandsAndTitles) {
-  const std::string long_directory =
-      "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') +
-      "\\" + std::string(8, 'G') + "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') +
-      "\\" + std::string(8, 'J') + "\\";
+  const std::string long_directory = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') +
+                                     "\\" + std::string(8, 'F') + "\\" + std::string(8, 'G') +
+                                     "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') +
+                                     "\\" + std::string(8, 'J') + "\\";
   const std::string forty(40, 'T');
   FinderRun run;
   ASSERT_TRUE(AddFoundProgram(run.found, "C:\\", &Product("A root", "R.EXE", "R.BAT")));
   ASSERT_TRUE(AddFoundProgram(run.found, "C:\\WP\\", &Product("B word", "WP.EXE")));
   ASSERT_TRUE(AddFoundProgram(run.found, long_directory, &Product(forty, "LONGNAME.EXE")));
-  const std::string long_command = (long_directory.substr(0, long_directory.size() - 1) +
-                                    ",N,LONGNAME.EXE")
-                                       .substr(0, 80);
+  const std::string long_command =
+      (long_directory.substr(0, long_directory.size() - 1) + ",N,LONGNAME.EXE").substr(0, 80);
   ExpectedSet expected;
   expected.Menu(false, 3)
       .Program(true, 1, "A root", "C:\\,N,R.BAT")

@@ -56,9 +56,8 @@ TEST(ProductLineTest, EveryLineKind) {
       // The line after a group head: its first character is skipped, whatever it is.
       {"xDB4.OVL,Database IV,N", true, true, "", "DB4.OVL", "Database IV", false, ""},
       // Fields are cut: 12 characters of a name, 40 of a title.
-      {"ABCDEFGHIJKLMN.EXE,COMPANIONFILE.X,A title that is longer than forty characters,Y",
-       false, true, "ABCDEFGHIJKL", "COMPANIONFIL", "A title that is longer than forty charac",
-       true, ""},
+      {"ABCDEFGHIJKLMN.EXE,COMPANIONFILE.X,A title that is longer than forty characters,Y", false,
+       true, "ABCDEFGHIJKL", "COMPANIONFIL", "A title that is longer than forty charac", true, ""},
       // A line that ends right after its flag has no start file; a missing
       // flag clears listFirst.
       {"A.EXE,B.EXE,Title,Y,", false, true, "A.EXE", "B.EXE", "Title", true, ""},
@@ -161,11 +160,11 @@ TEST_F(FinderTest, MatchingAndTheOrderOfTheFoundList) {
                  "NOGO.EXE,NOGO.DAT,Nowhere,N,NONE.BAT\r\n"
                  "ED.COM,ED.HLP,Editor,N\r\n");
   auto drive = std::make_unique<platform::MemoryDrive>();
-  for (const char* f : {"DB\\DB.EXE", "DB\\DB4.OVL", "DRAW\\DRAW.EXE", "DRAW\\DRAW.FNT",
-                        "ACC\\ACC.EXE", "ACC\\ACC.DAT", "AB\\B.EXE", "AB\\B.DAT", "AB\\A.EXE",
-                        "AB\\A.DAT", "RUN\\RUN.EXE", "RUN\\RUN.DAT", "GO.BAT", "NOGO\\NOGO.EXE",
-                        "NOGO\\NOGO.DAT", "X\\ED.COM", "X\\ED.HLP", "Y\\ED.COM", "Y\\ED.HLP",
-                        "LONELY\\DRAW.EXE"}) {
+  for (const char* f :
+       {"DB\\DB.EXE",   "DB\\DB4.OVL",  "DRAW\\DRAW.EXE", "DRAW\\DRAW.FNT", "ACC\\ACC.EXE",
+        "ACC\\ACC.DAT", "AB\\B.EXE",    "AB\\B.DAT",      "AB\\A.EXE",      "AB\\A.DAT",
+        "RUN\\RUN.EXE", "RUN\\RUN.DAT", "GO.BAT",         "NOGO\\NOGO.EXE", "NOGO\\NOGO.DAT",
+        "X\\ED.COM",    "X\\ED.HLP",    "Y\\ED.COM",      "Y\\ED.HLP",      "LONELY\\DRAW.EXE"}) {
     drive->AddFile(f, "x");
   }
   machine_.dos().Mount(4, std::move(drive));
@@ -174,10 +173,10 @@ TEST_F(FinderTest, MatchingAndTheOrderOfTheFoundList) {
   EXPECT_EQ(run.result, install::kProgramsFound);
   // Y is scanned before X (the walk takes the directory listed last first),
   // so the editor in X is found last and stands first.
-  EXPECT_EQ(Found(run), (std::vector<std::string>{
-                            "Alpha in E:\\AB\\", "beta in E:\\AB\\", "Draw in E:\\DRAW\\",
-                            "Accounts in E:\\ACC\\", "Database IV in E:\\DB\\",
-                            "Editor in E:\\X\\", "Editor in E:\\Y\\", "Runner in E:\\"}));
+  EXPECT_EQ(Found(run),
+            (std::vector<std::string>{"Alpha in E:\\AB\\", "beta in E:\\AB\\", "Draw in E:\\DRAW\\",
+                                      "Accounts in E:\\ACC\\", "Database IV in E:\\DB\\",
+                                      "Editor in E:\\X\\", "Editor in E:\\Y\\", "Runner in E:\\"}));
   install::FreeFinderRun(run);
 }
 
@@ -262,10 +261,9 @@ TEST(ShippedProductListTest, FindsThisHostsPrograms) {
     const char* companion;
     const char* title;
   };
-  for (const Expected& e : {Expected{"less", "lesskey", "Less file viewer"},
-                            Expected{"top", "vmstat", "Top processes"},
-                            Expected{"man", "apropos", "Manual pages"},
-                            Expected{"vi", "view", "Vi text editor"}}) {
+  for (const Expected& e :
+       {Expected{"less", "lesskey", "Less file viewer"}, Expected{"top", "vmstat", "Top processes"},
+        Expected{"man", "apropos", "Manual pages"}, Expected{"vi", "view", "Vi text editor"}}) {
     struct stat info {};
     const bool installed = stat((std::string("/usr/bin/") + e.host_program).c_str(), &info) == 0 &&
                            stat((std::string("/usr/bin/") + e.companion).c_str(), &info) == 0;
