@@ -8,8 +8,8 @@ namespace korvane {
 // (and, from a hot key, means "not done"), 1 done, 2 done and the list is to
 // be left.
 
-// DOS utilities (F2 of the main bar).
-int UseFileManager(int argument);
+// DOS utilities (F2 of the main bar); "Use file manager" is the file
+// manager's own.
 int FormatDiskettes(int argument);
 int UseDosWindow(int argument);
 int FindFiles(int argument);
@@ -33,34 +33,6 @@ int SetMainMenuTitle(int argument);
 int SwitchMenuSets(int argument);
 int CreateMenuSet(int argument);
 int CustomerInformation(int argument);
-
-// File operations (F2 of the file manager's bars).
-int SelectThisFile(int argument);
-int SelectAllFiles(int argument);
-int UnselectAllFiles(int argument);
-int CopyFiles(int argument);
-int MoveFiles(int argument);
-int DeleteFiles(int argument);
-int RenameFiles(int argument);
-int ViewFiles(int argument);
-
-// Directory operations (F3 of the file manager's bars).
-int SelectThisDirectory(int argument);
-int SelectAllDirectories(int argument);
-int UnselectAllDirectories(int argument);
-int MakeDirectory(int argument);
-int DeleteDirectories(int argument);
-int RenameDirectories(int argument);
-int ChangeCurrentDirectory(int argument);
-
-// Display options (F4 of the file manager's bars).
-int HideDirectories(int argument);
-int ShowDirectories(int argument);
-int SortByName(int argument);
-int SortByExtension(int argument);
-int SortByDateTime(int argument);
-int SortBySize(int argument);
-int DontSort(int argument);
 
 // What the navigation needs of the linked menu sets: going back up one
 // level (Esc at the main menu of a linked set), back to the first set of
