@@ -135,10 +135,6 @@ class Dos {
   // this): an existing `new_path` is replaced without ever going missing. A
   // read-only `new_path` answers 5; otherwise as Rename.
   DosStatus ReplaceFile(const char* old_path, const char* new_path);
-  // Whether two existing files or directories are one (no DOS call has
-  // this): two drives over one host directory, or a link, give two DOS
-  // paths to one host file. A missing one fails as a lookup of it does.
-  DosResult<bool> IsSameFile(const char* path, const char* other_path);
   DosResult<uint8_t> GetAttributes(const char* path);               // 4300h
   DosStatus SetAttributes(const char* path, uint8_t attributes);    // 4301h
 
@@ -209,6 +205,11 @@ class Dos {
   // DOS path of a host path (empty when no drive holds it).
   std::optional<std::string> HostPath(const char* dos_path) const;
   std::string DosPathOf(const std::string& host_path) const;
+  // Whether two DOS paths name one file: the same name on the same drive,
+  // or one host file reached through two drives or a link. DOS cannot tell
+  // the second; the file manager asks so that it never copies a file onto
+  // itself. False when either does not name an existing entry.
+  bool SameFile(const char* first, const char* second) const;
 
   struct State;  // what the implementation keeps in this process
 
