@@ -7,13 +7,7 @@ namespace korvane {
 // The commands whose work is not part of the shell yet: each answers
 // "done", so that its pull-down closes and its hot key stays in the list.
 
-int FormatDiskettes(int) {
-  return 1;
-}
 int UseDosWindow(int) {
-  return 1;
-}
-int FindFiles(int) {
   return 1;
 }
 
