@@ -197,8 +197,8 @@ void UpdateAutoexec(const PathText& install_directory, const PathText& dos_direc
   const bool add_start_lines = AskYesNo();
   const PathEntries entries = EntriesFor(install_directory, dos_directory);
   AutoexecFacts facts;
-  const bool updated = exists ? CopyToOld(facts) && WriteNewAutoexec(facts, entries)
-                              : CreateNewAutoexec(entries);
+  const bool updated =
+      exists ? CopyToOld(facts) && WriteNewAutoexec(facts, entries) : CreateNewAutoexec(entries);
   if (!updated) {
     ShowCompletionScreen(install_directory, dos_directory, AutoexecChange::kUnchanged);
     return;

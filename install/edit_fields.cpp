@@ -21,10 +21,10 @@ struct FieldRules {
   int width;
   int column;
   int row;
-  bool fixedColon;          // positions 2 and 3 are never edited
+  bool fixedColon;           // positions 2 and 3 are never edited
   std::string_view ignored;  // characters that do nothing
-  int typingLimit;          // typing is accepted before this position
-  int endSearch;            // End looks at this many positions
+  int typingLimit;           // typing is accepted before this position
+  int endSearch;             // End looks at this many positions
 };
 
 // The field's characters (1-based: text[0] unused) and its cursor.
@@ -128,16 +128,12 @@ void EditField(const FieldRules& rules, FieldState& field) {
 }  // namespace
 
 PathText EditPathField(const PathText& path, int row) {
-  static constexpr char kIgnored[] = {
-      key::kEsc, '"', '*', '+', ',', '/', ':', ';', '<', '=', '>', '?', '[', ']', '|',
-      key::kDel, key::kCtrlC};
-  const FieldRules rules{kPathFieldWidth,
-                         kPathFieldColumn,
-                         row,
-                         true,
-                         std::string_view(kIgnored, sizeof kIgnored),
-                         kPathFieldWidth,
-                         kPathFieldWidth};
+  static constexpr char kIgnored[] = {key::kEsc, '"', '*', '+',       ',',        '/',
+                                      ':',       ';', '<', '=',       '>',        '?',
+                                      '[',       ']', '|', key::kDel, key::kCtrlC};
+  const FieldRules rules{
+      kPathFieldWidth, kPathFieldColumn, row, true, std::string_view(kIgnored, sizeof kIgnored),
+      kPathFieldWidth, kPathFieldWidth};
   FieldState field;
   const std::string_view shown = path.view().substr(0, kPathFieldWidth);
   for (int p = 1; p <= kPathFieldWidth; ++p) {

@@ -178,8 +178,7 @@ bool AcceptInstallDirectory(PathText& path, const DriveList& drives,
     return false;
   }
   FindArea area;
-  if (FindFirstEntry(path, kDirectoryAttribute, area) &&
-      area.Attribute() == kDirectoryAttribute) {
+  if (FindFirstEntry(path, kDirectoryAttribute, area) && area.Attribute() == kDirectoryAttribute) {
     PathText with_backslash = path;
     with_backslash.Append('\\');
     if (with_backslash.view() == source_directory.view()) {
@@ -255,10 +254,12 @@ void CopyDistribution(const Installation& installation) {
     shown.Append(file.destination);
     CenterText(10, 70, k + 3, std::to_string(k) + ". " + std::string(shown.view()));
     // The blanks that pad a name in the list are no part of the DOS name.
-    const std::string_view source_name = std::string_view(file.source).substr(
-        0, std::string_view(file.source).find_last_not_of(' ') + 1);
-    const std::string_view destination_name = std::string_view(file.destination)
-        .substr(0, std::string_view(file.destination).find_last_not_of(' ') + 1);
+    const std::string_view source_name =
+        std::string_view(file.source)
+            .substr(0, std::string_view(file.source).find_last_not_of(' ') + 1);
+    const std::string_view destination_name =
+        std::string_view(file.destination)
+            .substr(0, std::string_view(file.destination).find_last_not_of(' ') + 1);
     PathText source(installation.sourceDirectory);
     source.Append(source_name);
     PathText destination(installation.installDirectory);
@@ -354,7 +355,9 @@ PathText AskKorvaneDirectory() {
     path = EditPathField(path, 10);
     PathText loader(path);
     loader.Append("\\KORVANE.EXE");
-    if (FileExists(loader)) return path;
+    // DOS finds nothing under a path with an empty name in it (a trailing
+    // backslash, a drive root); the host drives would let it pass.
+    if (path.back() != '\\' && FileExists(loader)) return path;
     SoundTone(800, 150);
     DrawBlockFrame(10, 5, 70, 17);
     CenterText(10, 70, 5, "KORVANE is not in");

@@ -115,7 +115,8 @@ void MemoryReport(int kind) {
     CenterText(1, 80, 4, "Turn off memory resident programs or try Installing fewer hard drives.");
   } else {
     CenterText(1, 80, 3, "Not enough memory to complete Installation.");
-    CenterText(1, 80, 5, "All items found, while memory lasted, have been placed in a new submenu.");
+    CenterText(1, 80, 5,
+               "All items found, while memory lasted, have been placed in a new submenu.");
     CenterText(1, 80, 6, "The new submenu is in your Clipboard, so you can paste it to a menu.");
     CenterText(1, 80, 8, "To try Install again, turn off memory resident programs or");
     CenterText(1, 80, 9, "Try installing fewer hard drives.");

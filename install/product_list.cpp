@@ -62,7 +62,8 @@ bool StaysBefore(const FoundProgram* entry, const ProductRecord* product) {
 bool ParseProductLine(std::string_view line, bool continuing, const ProductRecord* previous,
                       ProductRecord& record) {
   if (continuing || (!line.empty() && line[0] == ',')) {
-    if (!continuing) record.programFile = previous != nullptr ? previous->programFile : FileNameText();
+    if (!continuing)
+      record.programFile = previous != nullptr ? previous->programFile : FileNameText();
     ParseRecordFields(line, 1, record);
     return true;
   }

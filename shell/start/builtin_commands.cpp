@@ -10,9 +10,6 @@ namespace korvane {
 int UseDosWindow(int) {
   return 1;
 }
-int FindFiles(int) {
-  return 1;
-}
 
 // Its hot key Alt-S never comes here: the list hands that key to the menu,
 // which selects and moves on. Chosen in the pull-down it only flips the mark;

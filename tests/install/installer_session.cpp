@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,26 +59,49 @@ class ScriptedConsole : public FakeConsole {
 
 ScriptedConsole* g_console = nullptr;
 
-// At the child's end: the screen left in video memory, and the tones.
-void LogLastScreen() {
+// Video memory as the installer left it.
+const uint8_t* VideoCells() {
   platform::Machine& machine = platform::TheMachine();
   const uint16_t segment = machine.bios().adapter() == platform::VideoAdapter::kMda ||
                                    machine.bios().adapter() == platform::VideoAdapter::kHercules
                                ? 0xB000
                                : 0xB800;
-  g_console->LogScreen("last", machine.memory().At(segment, 0));
+  return machine.memory().At(segment, 0);
+}
+
+// A clock that moves when slept on, and logs each new screen that the
+// installer shows while it waits on the clock.
+class PauseClock : public FakeClock {
+ public:
+  void Sleep(unsigned ms) override {
+    FakeClock::Sleep(ms);
+    const uint8_t* cells = VideoCells();
+    if (std::equal(cells, cells + last_.size(), last_.begin())) return;
+    std::copy(cells, cells + last_.size(), last_.begin());
+    g_console->LogScreen("pause", cells);
+  }
+
+ private:
+  std::array<uint8_t, platform::kScreenBytes> last_{};
+};
+
+// At the child's end: the screen left in video memory, and the tones.
+void LogLastScreen() {
+  g_console->LogScreen("last", VideoCells());
   g_console->LogTones();
 }
 
 [[noreturn]] void RunChild(const platform::MachineOptions& options,
                            const std::string& start_directory, const std::vector<uint16_t>& keys,
+                           const std::function<void(platform::Dos&)>& prepare,
                            const std::string& log_path) {
   auto console = std::make_unique<ScriptedConsole>(keys, log_path);
   g_console = console.get();
-  platform::Machine machine(options, std::move(console), std::make_unique<FakeClock>(),
+  platform::Machine machine(options, std::move(console), std::make_unique<PauseClock>(),
                             platform::PcMemory::CreatePrivate());
   platform::SetTheMachine(&machine);
   platform::Dos& dos = machine.dos();
+  if (prepare) prepare(dos);
   (void)dos.SelectDrive(static_cast<uint8_t>(start_directory[0] - 'A'));
   (void)dos.ChangeDirectory(start_directory.c_str());
   const std::string program = start_directory.substr(0, 2) + "\\INSTALL.EXE";
@@ -107,12 +131,13 @@ std::vector<uint16_t> TextKeys(const std::string& text) {
 }
 
 InstallerRun RunInstaller(const platform::MachineOptions& options,
-                          const std::string& start_directory, const std::vector<uint16_t>& keys) {
+                          const std::string& start_directory, const std::vector<uint16_t>& keys,
+                          const std::function<void(platform::Dos&)>& prepare) {
   ScratchDirectory scratch;
   const std::string log_path = scratch.PathOf("run.log");
   std::fflush(nullptr);
   const pid_t child = fork();
-  if (child == 0) RunChild(options, start_directory, keys, log_path);
+  if (child == 0) RunChild(options, start_directory, keys, prepare, log_path);
   InstallerRun run;
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
@@ -123,6 +148,8 @@ InstallerRun RunInstaller(const platform::MachineOptions& options,
   while (std::getline(log, line)) {
     if (line == "wait") {
       run.waits.push_back(ReadScreen(log));
+    } else if (line == "pause") {
+      run.pauses.push_back(ReadScreen(log));
     } else if (line == "last") {
       run.last = ReadScreen(log);
     } else if (line.rfind("tone ", 0) == 0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct InstallerRun {
   // The screen at each key the installer waited for, in order (the key
   // given there is the next one of the run's keys).
   std::vector<InstallerScreen> waits;
+  // The screens shown while the installer paused (a message that stays for
+  // some seconds), each once, in order.
+  std::vector<InstallerScreen> pauses;
   // The screen when the installer ended.
   InstallerScreen last;
   // Tones sounded: hertz and milliseconds.
@@ -49,8 +53,10 @@ std::vector<uint16_t> TextKeys(const std::string& text);
 // installer waits for a key with everything before it read (type-ahead
 // flushes never see it); when the keys are used up the run ends as a
 // user's session does.
+// `prepare` may change the machine's DOS first (mount a drive of its own).
 InstallerRun RunInstaller(const platform::MachineOptions& options,
-                          const std::string& start_directory, const std::vector<uint16_t>& keys);
+                          const std::string& start_directory, const std::vector<uint16_t>& keys,
+                          const std::function<void(platform::Dos&)>& prepare = {});
 
 // The rows of a screen joined with newlines, for failure messages.
 std::string Joined(const InstallerScreen& screen);

@@ -54,7 +54,7 @@ TEST_F(FileListScreenTest, TheWholeScreenRowByRow) {
             "\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4"
             "\xC4\xC4\xC4\xC4\xC4\xC4 ");
   EXPECT_EQ(At(s, 20, 13, 48), "  2 files             Total selected:        0  ");
-  EXPECT_EQ(At(s, 21, 13, 48), "  2 <DIR>s                 Free space:  1048576 ");
+  EXPECT_EQ(At(s, 21, 13, 48), "  2 <DIR>s                 Free space:  1047040 ");
   // The highlighted entry in the highlight colour, its box characters too;
   // the others in the item colour with the box characters apart.
   const std::string highlighted = DialogScreen::Attributes(s, 7).substr(2 * 17, 2 * 44);
