@@ -1,5 +1,6 @@
 #include "shell/start/builtin_commands.h"
 
+#include "shell/dosutil/dos_window.h"
 #include "shell/menus/menu_screen.h"
 
 namespace korvane {
@@ -13,10 +14,12 @@ int UseFileManager(int) {
 int FormatDiskettes(int) {
   return 1;
 }
-int UseDosWindow(int) {
+int FindFiles(int) {
   return 1;
 }
-int FindFiles(int) {
+
+int UseDosWindow(int) {
+  OpenDosWindow();
   return 1;
 }
 
