@@ -1,5 +1,6 @@
 #include "shell/start/builtin_commands.h"
 
+#include "shell/dosutil/dos_window.h"
 #include "shell/menus/menu_screen.h"
 
 namespace korvane {
@@ -8,6 +9,7 @@ namespace korvane {
 // "done", so that its pull-down closes and its hot key stays in the list.
 
 int UseDosWindow(int) {
+  OpenDosWindow();
   return 1;
 }
 
