@@ -599,25 +599,21 @@ TEST_F(InstallationTest, TheAutoexecUpdate) {
 // DOS name, and the shell shows the menu set the Program Finder built.
 TEST_F(InstallationTest, TheInstalledKorvaneStartsOnTheGeneratedMenus) {
   const InstallerRun run = RunInstaller(
-      Options(), "D:\\",
-      Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), K('n')}));
+      Options(), "D:\\", Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), K('n')}));
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_TRUE(scratch_.Exists("c/korvane/korvane.exe"));
   scratch_.WriteFile("keys", "");
   testing::HostRun korvane;
   korvane.program = scratch_.PathOf("c/korvane/korvane.exe");
   korvane.directory = scratch_.PathOf("c/korvane");
-  korvane.environment = {{"KORVANE_DRIVES", Options().drives},
-                         {"KORVANE_FRONTEND", "headless"},
-                         {"KORVANE_KEYS", scratch_.PathOf("keys")},
-                         {"KORVANE_KEYS_FD", std::nullopt},
-                         {"KORVANE_SCREEN", scratch_.PathOf("screens")},
-                         {"COMSPEC", std::nullopt}};
+  korvane.environment = {
+      {"KORVANE_DRIVES", Options().drives},           {"KORVANE_FRONTEND", "headless"},
+      {"KORVANE_KEYS", scratch_.PathOf("keys")},      {"KORVANE_KEYS_FD", std::nullopt},
+      {"KORVANE_SCREEN", scratch_.PathOf("screens")}, {"COMSPEC", std::nullopt}};
   const testing::HostRunResult result = testing::RunHostProgram(korvane);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   const std::string screens = ReadHost(scratch_, "screens");
-  for (const char* item :
-       {"1. Word Processor", "2. Editor", "3. Editor", "4. Spreadsheet"}) {
+  for (const char* item : {"1. Word Processor", "2. Editor", "3. Editor", "4. Spreadsheet"}) {
     EXPECT_NE(screens.find(item), std::string::npos) << item << "\n" << screens;
   }
 }
