@@ -135,10 +135,6 @@ class Dos {
   // this): an existing `new_path` is replaced without ever going missing. A
   // read-only `new_path` answers 5; otherwise as Rename.
   DosStatus ReplaceFile(const char* old_path, const char* new_path);
-  // Whether two existing files or directories are one (no DOS call has
-  // this): two drives over one host directory, or a link, give two DOS
-  // paths to one host file. A missing one fails as a lookup of it does.
-  DosResult<bool> IsSameFile(const char* path, const char* other_path);
   DosResult<uint8_t> GetAttributes(const char* path);               // 4300h
   DosStatus SetAttributes(const char* path, uint8_t attributes);    // 4301h
 

@@ -81,8 +81,8 @@ void RunFileCommand(int16_t code) {
   FileManagerState& state = TheFileManager();
   Menu* list = state.activeList;
   const bool selected = SelectionCount(list) > 0;
-  const bool directoriesSelected = selected && state.selectionKind == kDirectoriesSelected;
-  const bool filesSelected = selected && state.selectionKind == kFilesSelected;
+  const bool directoriesSelected = selected && SelectedKind(list) == kDirectoriesSelected;
+  const bool filesSelected = selected && SelectedKind(list) == kFilesSelected;
   if ((code == kMakeDirectory || IsDirectoryCommand(code)) && filesSelected) {
     ShowError("You can't do a directory operation with files selected.");
     return;

@@ -40,7 +40,6 @@ struct FileManagerState {
   char field[kPathSize + 1];
   char totalSelected[10];
   int16_t pendingCommand;
-  uint16_t selectionKind;
   bool pickMode;
   bool chooserOpen;
   int readingState;
@@ -69,8 +68,12 @@ inline constexpr char kInvalidDrive[] = "[invalid drive]";
 // The highlighted entry, or null for an empty list.
 [[nodiscard]] DirEntry* CurrentEntry(const Menu* list);
 
-// The number of marked entries of `list`.
+// The number of marked entries of `list`, and the kind that they are (files
+// when none is marked). A selection never mixes the two kinds, and each list
+// has its own, so that the directory chosen as a destination does not count
+// as a selection of the file list.
 [[nodiscard]] int SelectionCount(const Menu* list);
+[[nodiscard]] SelectionKind SelectedKind(const Menu* list);
 
 // Takes every entry whose `number` is kRemovedMark out of `list`, keeping
 // the highlight on an entry that stays.

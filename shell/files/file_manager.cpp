@@ -229,7 +229,7 @@ void JoinPath(const char* directory, const char* name, char* out) {
 }
 
 bool ConfirmDropSelection(const Menu* list) {
-  const bool directories = TheFileManager().selectionKind == kDirectoriesSelected;
+  const bool directories = SelectedKind(list) == kDirectoriesSelected;
   static DialogLine third{.label = "press Enter.", .row = 4, .column = 2};
   static DialogLine second{
       .next = &third, .label = "To unselect them and proceed,", .row = 3, .column = 2};
@@ -238,7 +238,6 @@ bool ConfirmDropSelection(const Menu* list) {
   second.previous = &first;
   third.previous = &second;
   first.label = directories ? "You have directories selected." : "You have files selected.";
-  (void)list;
   return MessageBox(kAllowEsc | kAllowEnter, box, kCautionTitle) == key::kEnter;
 }
 

@@ -228,6 +228,14 @@ int SelectionCount(const Menu* list) {
   return count;
 }
 
+SelectionKind SelectedKind(const Menu* list) {
+  for (const MenuItem* item = list->firstItem; item != nullptr; item = item->next) {
+    if (item->selectionMark != 0)
+      return IsDirectoryLine(item->name) ? kDirectoriesSelected : kFilesSelected;
+  }
+  return kFilesSelected;
+}
+
 void RemoveMarkedEntries(Menu* list) {
   MenuItem* current = ItemAt(list, list->cursorIndex);
   MenuItem* item = list->firstItem;

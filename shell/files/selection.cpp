@@ -54,11 +54,7 @@ void ToggleSelection(Menu* list, SelectFrom from, bool moveOn) {
   if ((pending == kDeleteDirectories || pending == kRenameDirectories) && !directory)
     return ShowError(kIsFile);
   const uint16_t kind = directory ? kDirectoriesSelected : kFilesSelected;
-  if (SelectionCount(list) > 0) {
-    if (kind != state.selectionKind) return ShowError(kBothKinds);
-  } else {
-    state.selectionKind = kind;
-  }
+  if (SelectionCount(list) > 0 && kind != SelectedKind(list)) return ShowError(kBothKinds);
   const bool marking = entry->item.selectionMark == 0;
   entry->item.selectionMark = marking ? TheShellConfig().selectionMarker : 0;
   if (IsFileList(list) && !directory) {
@@ -69,10 +65,8 @@ void ToggleSelection(Menu* list, SelectFrom from, bool moveOn) {
 }
 
 void SelectAllFiles(Menu* list) {
-  FileManagerState& state = TheFileManager();
-  if (SelectionCount(list) > 0 && state.selectionKind == kDirectoriesSelected)
+  if (SelectionCount(list) > 0 && SelectedKind(list) == kDirectoriesSelected)
     return ShowError(kBothKinds);
-  state.selectionKind = kFilesSelected;
   ResetTotal();
   for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) {
     if (IsDirectoryLine(item->name)) continue;
@@ -82,10 +76,8 @@ void SelectAllFiles(Menu* list) {
 }
 
 void SelectAllDirectories(Menu* list) {
-  FileManagerState& state = TheFileManager();
-  if (SelectionCount(list) > 0 && state.selectionKind == kFilesSelected)
+  if (SelectionCount(list) > 0 && SelectedKind(list) == kFilesSelected)
     return ShowError(kBothKinds);
-  state.selectionKind = kDirectoriesSelected;
   if (IsFileList(list)) ResetTotal();
   for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) {
     if (IsDirectoryLine(item->name) && !IsParentLine(item->name))
@@ -94,10 +86,9 @@ void SelectAllDirectories(Menu* list) {
 }
 
 void UnselectAll(Menu* list, SelectFrom from) {
-  const FileManagerState& state = TheFileManager();
   if (SelectionCount(list) > 0) {
-    if (from == SelectFrom::kDirectoryMenu && state.selectionKind == kFilesSelected) return;
-    if (from == SelectFrom::kFileMenu && state.selectionKind == kDirectoriesSelected) return;
+    if (from == SelectFrom::kDirectoryMenu && SelectedKind(list) == kFilesSelected) return;
+    if (from == SelectFrom::kFileMenu && SelectedKind(list) == kDirectoriesSelected) return;
   }
   if (IsFileList(list)) ResetTotal();
   for (MenuItem* item = list->firstItem; item != nullptr; item = item->next)
@@ -108,10 +99,10 @@ void HideTheDirectories() {
   FileManagerState& state = TheFileManager();
   Menu* list = &state.fileList;
   if (TheShellConfig().directoriesHidden != 0) return;
-  if (SelectionCount(list) > 0 && state.selectionKind == kDirectoriesSelected &&
+  if (SelectionCount(list) > 0 && SelectedKind(list) == kDirectoriesSelected &&
       !ConfirmDropSelection(list))
     return;
-  if (state.selectionKind == kDirectoriesSelected) UnselectAll(list, SelectFrom::kKey);
+  if (SelectedKind(list) == kDirectoriesSelected) UnselectAll(list, SelectFrom::kKey);
   TheShellConfig().directoriesHidden = 1;
   SaveConfig();
   MarkDisplayOptions(TheShellConfig());

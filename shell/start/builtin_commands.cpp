@@ -1,19 +1,12 @@
 #include "shell/start/builtin_commands.h"
 
+#include "shell/dosutil/dos_window.h"
 #include "shell/menus/menu_screen.h"
 
 namespace korvane {
 
-// The commands whose work is not part of the shell yet: each answers
-// "done", so that its pull-down closes and its hot key stays in the list.
-
-int FormatDiskettes(int) {
-  return 1;
-}
 int UseDosWindow(int) {
-  return 1;
-}
-int FindFiles(int) {
+  OpenDosWindow();
   return 1;
 }
 
@@ -25,6 +18,9 @@ int SelectThisMenuItem(int) {
   if (menu != nullptr) ToggleItemSelection(menu, false);
   return 1;
 }
+// The commands whose work is not part of the shell yet: each answers
+// "done", so that its pull-down closes and its hot key stays in the list.
+
 int AddMenuItem(int) {
   return 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/dosutil/format_diskettes.h"
+
 namespace korvane {
 
 // The commands of the built-in menus. Each takes the argument of a
@@ -9,8 +11,7 @@ namespace korvane {
 // be left.
 
 // DOS utilities (F2 of the main bar); "Use file manager" is the file
-// manager's own.
-int FormatDiskettes(int argument);
+// manager's own and "Format diskettes" is FormatDiskettes of shell/dosutil.
 int UseDosWindow(int argument);
 int FindFiles(int argument);
 

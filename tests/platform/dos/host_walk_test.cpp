@@ -218,12 +218,10 @@ TEST_F(HostWalkTest, TwoDosPathsOfOneHostFileAreTheSameFile) {
       {"E:\\ONE.TXT", "E:\\ONE.TXT", true},
   };
   for (const Case& c : cases) {
-    DosResult<bool> same = dos.IsSameFile(c.path, c.other_path);
-    EXPECT_TRUE(same.ok()) << c.path;
-    EXPECT_EQ(same.value, c.same) << c.path << " and " << c.other_path;
+    EXPECT_EQ(dos.SameFile(c.path, c.other_path), c.same) << c.path << " and " << c.other_path;
   }
-  EXPECT_EQ(dos.IsSameFile("C:\\A\\ONE.TXT", "D:\\MISSING.TXT").error, kErrorFileNotFound);
-  EXPECT_EQ(dos.IsSameFile("C:\\NO\\ONE.TXT", "D:\\ONE.TXT").error, kErrorPathNotFound);
+  EXPECT_FALSE(dos.SameFile("C:\\A\\ONE.TXT", "D:\\MISSING.TXT"));
+  EXPECT_FALSE(dos.SameFile("C:\\NO\\ONE.TXT", "D:\\ONE.TXT"));
 }
 
 }  // namespace

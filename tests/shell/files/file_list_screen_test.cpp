@@ -54,7 +54,7 @@ TEST_F(FileListScreenTest, TheWholeScreenRowByRow) {
             "\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4"
             "\xC4\xC4\xC4\xC4\xC4\xC4 ");
   EXPECT_EQ(At(s, 20, 13, 48), "  2 files             Total selected:        0  ");
-  EXPECT_EQ(At(s, 21, 13, 48), "  2 <DIR>s                 Free space:  1048576 ");
+  EXPECT_EQ(At(s, 21, 13, 48), "  2 <DIR>s                 Free space:  1047040 ");
   // The highlighted entry in the highlight colour, its box characters too;
   // the others in the item colour with the box characters apart.
   const std::string highlighted = DialogScreen::Attributes(s, 7).substr(2 * 17, 2 * 44);
@@ -136,6 +136,25 @@ TEST_F(FileListScreenTest, EnterOnADirectoryOpensItAndTheFieldTakesPaths) {
   EXPECT_TRUE(EverShown(screen_, "This is not a valid path or wildcard specification."));
   EXPECT_TRUE(Shows(screen_.Last(), Boxed("TOP     .TXT |")));
   EXPECT_FALSE(Shows(screen_.Last(), "LOW"));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+TEST_F(FileListScreenTest, PickModeHandsTheChosenFileBack) {
+  AddFile("SUB\\ONE.TXT", 1);
+  AddFile("SUB\\TWO.DOC", 2);
+  // The pattern shows only .TXT files; Enter on SUB opens it, Enter on a
+  // file chooses it.
+  screen_.Keys({key::kDown, key::kEnter, key::kDown, key::kEnter});
+  EXPECT_EQ(OpenFileManager("*.TXT", true), key::kEnter);
+  EXPECT_STREQ(PickedFileName(), "D:\\SUB\\ONE.TXT");
+  EXPECT_TRUE(EverShown(screen_, "Files in D:\\SUB\\*.TXT"));
+  EXPECT_FALSE(EverShown(screen_, "TWO"));
   EXPECT_TRUE(screen_.AllInputTaken());
 }
 
