@@ -16,6 +16,7 @@ namespace platform {
 // environment, or filled in by a test.
 struct MachineOptions {
   std::string drives = "C=/";     // KORVANE_DRIVES
+  std::string disk_faults;        // KORVANE_DISK_FAULTS, e.g. "A:10/0 A:0/0"
   DosVersion dos_version{5, 0};   // KORVANE_DOSVER
   std::string video = "vga";      // KORVANE_VIDEO, e.g. "cga,compaq"
   unsigned memory_kb = 640;       // KORVANE_MEMORY

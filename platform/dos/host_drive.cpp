@@ -195,6 +195,16 @@ uint16_t CopyFile(const std::string& from, const std::string& to) {
   return kErrorNone;
 }
 
+// The permission bits a file created through DOS asks for (the umask takes
+// its share): programs that DOS loads by their name (.EXE, .COM, and the
+// .OVL images that a loader starts with load and execute) may be run, as on
+// DOS, so a program copied by a DOS program runs on the host too.
+mode_t CreationMode(const FcbName& name) {
+  const std::string_view extension(name.data() + 8, 3);
+  const bool program = extension == "EXE" || extension == "COM" || extension == "OVL";
+  return program ? 0777 : 0666;
+}
+
 }  // namespace
 
 // One host directory: its entries as the directory read gives them, and
@@ -607,7 +617,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint
       return Result::Fail(kErrorAccessDenied);
     }
   }
-  int fd = open(at.value.host_path().c_str(), flags, 0666);
+  int fd = open(at.value.host_path().c_str(), flags, CreationMode(path.back()));
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno));
   Forget(at.value.parent);
   if (attributes & kAttributeReadOnly) {
