@@ -14,7 +14,8 @@ namespace {
 // The longest path that DOS takes.
 constexpr size_t kPathMax = 80;
 
-// Whether DOS knows drive `letter` (upper case).
+}  // namespace
+
 bool DriveExists(char letter) {
   const char text[3] = {letter, ':', '\0'};
   return platform::TheMachine().dos().ParseFileName(text) != 0xFF;
@@ -25,8 +26,6 @@ void ReportInvalidDrive(char letter) {
   message[0] = letter;
   (void)TwoLineBox(message, "", kErrorTitle, kAllowEsc);
 }
-
-}  // namespace
 
 bool ChangeDriveAndDirectory(const char* path) {
   if (std::strchr(path, '/') != nullptr) return false;

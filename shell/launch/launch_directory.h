@@ -9,4 +9,9 @@ namespace korvane {
 // changes nothing and succeeds).
 [[nodiscard]] bool ChangeDriveAndDirectory(const char* path);
 
+// Whether DOS knows drive `letter` (upper case).
+[[nodiscard]] bool DriveExists(char letter);
+// The Error box "_ is not a valid drive." with `letter` in place of the "_".
+void ReportInvalidDrive(char letter);
+
 }  // namespace korvane

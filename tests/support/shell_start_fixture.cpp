@@ -1,4 +1,4 @@
-#include "tests/shell/start/shell_start_fixture.h"
+#include "tests/support/shell_start_fixture.h"
 
 #include <cstring>
 #include <vector>
@@ -38,6 +38,7 @@ void ShellStartTest::Boot(const std::string& current_folder, const std::string& 
   options.host_directory = current_folder.empty() ? dir_.path() : dir_.PathOf(current_folder);
   options.program_directory = dir_.path();
   options.mouse = 0;
+  options.environment = environment_;
   machine_.reset();  // a machine going clears the current one
   machine_ = std::make_unique<TestMachine>(options);
   machine_->console().keepFrames = true;
@@ -61,6 +62,11 @@ void ShellStartTest::SetLoaderName(const std::string& name) {
 
 void ShellStartTest::Keys(std::initializer_list<KeyCode> keys) {
   for (const KeyCode key : keys) machine_->console().QueueKey(key);
+}
+
+void ShellStartTest::Type(const std::string& text) {
+  for (const char c : text)
+    machine_->console().QueueKey(static_cast<KeyCode>(static_cast<uint8_t>(c)));
 }
 
 void ShellStartTest::FreeProgramMemory(uint16_t psp) {
