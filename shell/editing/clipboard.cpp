@@ -4,7 +4,6 @@
 
 #include "shell/editing/item_editing.h"
 #include "shell/menus/current_menu_set.h"
-#include "shell/menus/menu_file_form.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_open.h"
 #include "shell/menus/menu_set_reader.h"
@@ -13,9 +12,9 @@
 #include "shell/menus/safe_set_write.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
-#include "shell/services/stream.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
+#include "shell/ui/memory.h"
 
 namespace korvane {
 namespace {
@@ -42,35 +41,40 @@ struct ClipboardItems {
   }
 };
 
-// Writes a clipboard file: the header, the signature, a root menu without
-// title, and the items' blocks, the last one ending the list.
+// Writes a clipboard file: the header, the signature, and a root menu
+// without title holding the items, as the set file of a menu with just
+// those items would hold them. The items are written through copies of
+// their records, so that the menu they come from (or the numbers that a cut
+// keeps) stay as they are; the copies share the strings and submenus.
 void WriteClipboard(uint16_t stream, const void* data) {
   const auto& items = *static_cast<const ClipboardItems*>(data);
-  Menu root{};
-  root.firstItem = items.first;
-  MenuSetFile header{};
+  Menu* root = NewMenu();
+  MenuItem* last = nullptr;
+  for (MenuItem* item = items.first; item != nullptr; item = items.After(item)) {
+    MenuItem* copy = NewMenuItem();
+    *copy = *item;
+    copy->next = nullptr;
+    copy->selectionMark = 0;
+    if (last != nullptr) {
+      last->next = copy;
+    } else {
+      root->firstItem = copy;
+    }
+    last = copy;
+  }
+  BuildMenu(root, Numbering::kRenumber);
   char signature[sizeof kMenuSetSignature];
   std::strcpy(signature, kMenuSetSignature);
+  MenuSetFile header{};
   header.signature = signature;
-  header.rootMenu = &root;
-  uint8_t header_bytes[menu_file::kHeaderSize];
-  menu_file::EncodeHeader(header, header_bytes);
-  (void)StreamWrite(header_bytes, sizeof header_bytes, 1, stream);
-  const uint8_t length = static_cast<uint8_t>(std::strlen(signature));
-  (void)StreamWrite(&length, 1, 1, stream);
-  (void)StreamWrite(signature, static_cast<uint16_t>(length + 1), 1, stream);
-  uint8_t menu_bytes[menu_file::kMenuSize];
-  menu_file::EncodeMenu(root, menu_bytes);
-  (void)StreamWrite(menu_bytes, sizeof menu_bytes, 1, stream);
-  // The clipboard holds no selection: the marks are left out of the file.
-  for (MenuItem* item = items.first; item != nullptr;) {
-    MenuItem* next = items.After(item);
-    const uint16_t mark = item->selectionMark;
-    item->selectionMark = 0;
-    WriteItemBlock(stream, *item, next != nullptr);
-    item->selectionMark = mark;
-    item = next;
+  header.rootMenu = root;
+  WriteMenuSet(stream, header);
+  for (MenuItem* copy = root->firstItem; copy != nullptr;) {
+    MenuItem* next = copy->next;
+    Free(copy);
+    copy = next;
   }
+  Free(root);
 }
 
 // Writes the clipboard file; false after the DOS error has been reported
