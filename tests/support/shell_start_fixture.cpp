@@ -28,8 +28,10 @@ void ShellStartTest::WriteSet(const std::string& folder, const std::string& dos_
   std::vector<std::string> errors;
   const std::string host = folder.empty() ? dir_.path() : dir_.PathOf(folder);
   if (!folder.empty()) dir_.MakeDirectory(folder);
-  ASSERT_TRUE(WriteMenuSetFile(host, dos_name, description, dos_name, errors))
-      << (errors.empty() ? "" : errors.front());
+  const bool written = WriteMenuSetFile(host, dos_name, description, dos_name, errors);
+  // The compiler's machine has gone; a session booted before goes on.
+  if (machine_) platform::SetTheMachine(&machine_->machine());
+  ASSERT_TRUE(written) << (errors.empty() ? "" : errors.front());
 }
 
 void ShellStartTest::Boot(const std::string& current_folder, const std::string& shell_path) {

@@ -24,7 +24,7 @@ class ShellStartTest : public ::testing::Test {
 
   // Writes the menu set that `description` describes (the menu set
   // compiler's form) as `dos_name` in the host folder `folder` of C: ("" is
-  // the root). Call before Boot.
+  // the root), before Boot or between runs.
   void WriteSet(const std::string& folder, const std::string& dos_name,
                 const std::string& description);
   // Builds the machine with the current directory in `current_folder` and
