@@ -8,11 +8,13 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/bios/diskette_controller.h"
 #include "platform/dos/diskette_drive.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_drive.h"
+#include "platform/dos/host_errors.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -113,22 +115,29 @@ ExtendedError ExtendedErrorFor(uint16_t code) {
 DosFiles::DosFiles(Machine& m, ExtendedError& error)
     : machine(m), last_error(error), kernel(m.memory()) {
   const MachineOptions& options = m.options();
+  Clock& clock = m.clock();
+  auto now = [&clock] { return FileStampFromUnix(static_cast<time_t>(clock.UnixSeconds())); };
+  DisketteController& diskettes = m.bios().diskettes();
   for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
     int d = spec.letter - 'A';
     if (spec.diskette) {
-      drives[d] = std::make_unique<DisketteDrive>(spec.path, spec.type);
+      drives[d] = std::make_unique<DisketteDrive>(diskettes, static_cast<uint8_t>(d), now);
     } else {
-      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table);
     }
   }
+  // With one diskette drive, B: is A:'s phantom: the same drive, as DOS has it.
+  if (diskettes.drive_count() == 1 && diskettes.type(0) != kNoDiskette && !drives[1]) {
+    drives[1] = std::make_unique<DisketteDrive>(diskettes, 0, now);
+  }
   if (!options.program_directory.empty() && !LocateHost(options.program_directory)) {
-    AddHostDrive(Canonical(options.program_directory));
+    AddHostDrive(Canonical(options.program_directory), options.mount_table);
   }
   // Programs that a user types are looked for along PATH, so every host
   // directory of it must have a DOS path; the host root holds them all.
   for (const std::string& directory : HostPathDirectories(options.environment)) {
     if (!LocateHost(directory)) {
-      AddHostDrive("/");
+      AddHostDrive("/", options.mount_table);
       break;
     }
   }
@@ -153,7 +162,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   kernel.set_directory(static_cast<uint8_t>(drive), PathText(path));
 }
 
-void DosFiles::AddHostDrive(const std::string& host_root) {
+void DosFiles::AddHostDrive(const std::string& host_root, const std::string& mount_table) {
   int highest = 1;
   for (int d = 0; d < 26; ++d) {
     if (drives[d]) highest = d;
@@ -164,7 +173,7 @@ void DosFiles::AddHostDrive(const std::string& host_root) {
     for (letter = 2; letter < 26 && drives[letter]; ++letter) {
     }
   }
-  if (letter < 26) drives[letter] = std::make_unique<HostDrive>(host_root);
+  if (letter < 26) drives[letter] = std::make_unique<HostDrive>(host_root, mount_table);
 }
 
 std::optional<std::pair<uint8_t, DosPath>> DosFiles::LocateHost(const std::string& host) {

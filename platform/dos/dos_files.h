@@ -52,7 +52,7 @@ class DosFiles {
   DosPath CurrentPath(uint8_t drive);
   // Puts a host directory on the next free letter after the highest drive
   // (C: at least), else on the first free one from C:.
-  void AddHostDrive(const std::string& host_root);
+  void AddHostDrive(const std::string& host_root, const std::string& mount_table);
 
   // Records a failure for function 59h and returns its code.
   uint16_t Fail(uint16_t code);

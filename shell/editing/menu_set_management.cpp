@@ -5,6 +5,7 @@
 #include "shell/config/config.h"
 #include "shell/editing/edit_forms.h"
 #include "shell/editing/item_editing.h"
+#include "shell/files/drive_status.h"
 #include "shell/launch/launch_directory.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"

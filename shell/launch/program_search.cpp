@@ -3,17 +3,15 @@
 #include <cstring>
 
 #include "shell/launch/interpreter.h"
-#include "shell/launch/launch_directory.h"
-#include "shell/launch/search_answer.h"
+#include "shell/files/busy_box.h"
+#include "shell/files/drive_status.h"
+#include "shell/files/search_hooks.h"
 #include "shell/services/bios_services.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/drive_search.h"
 #include "shell/services/shell_state.h"
 #include "shell/services/text_buffers.h"
 #include "shell/ui/file_error.h"
-#include "shell/ui/keyboard.h"
-#include "shell/ui/mouse.h"
-#include "shell/ui/screen.h"
 
 namespace korvane {
 namespace {
@@ -24,40 +22,6 @@ char Upper(char c) {
 
 void ShowError(const char* text) {
   (void)TwoLineBox(text, "", kErrorTitle, kAllowEsc);
-}
-
-// A match shown during a search is taken with N (or Escape); Y goes on.
-// Inside a walk of a drive the long operation gives way while the box waits.
-bool g_inDriveWalk = false;
-bool AnswerMatch(const char* directory, const char* name, SearchMode) {
-  if (g_inDriveWalk) EndLongOperation();
-  const bool goOn = AskContinueSearching(directory, name, 'N');
-  if (g_inDriveWalk) BeginLongOperation();
-  return goOn;
-}
-
-// Escape typed (other waiting keys are read and dropped) or the right
-// button held stops a walk.
-bool StopWanted() {
-  for (KeyCode key = KeyReady(); key != key::kNone; key = KeyReady()) {
-    (void)ReadKey();
-    if (key == key::kEsc) return true;
-  }
-  return (MouseButtons() & kRightButton) != 0;
-}
-
-constexpr DriveSearchCalls kAskingCalls{&AnswerMatch, &StopWanted};
-
-// A search of one directory in the asking mode. A directory that is not
-// there (PATH may name one) is no error: it holds nothing.
-SearchEnd SearchDirectory(const char* directory, const char* pattern) {
-  const SearchEnd end =
-      SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, kAskingCalls);
-  if (end == SearchEnd::kFailed && LastDosError == platform::kErrorPathNotFound) {
-    LastDosError = 0;
-    return SearchEnd::kRanToEnd;
-  }
-  return end;
 }
 
 // Asks for the drive to search, preset to the current one; false for
@@ -81,26 +45,25 @@ bool AskDriveToSearch(char& letter) {
   for (;;) {
     if (Form(form, nullptr) != key::kEnter) return false;
     letter = Upper(drive[0]);
-    if (letter >= 'A' && letter <= 'Z' && DriveExists(letter)) return true;
-    ReportInvalidDrive(letter == '\0' ? ' ' : letter);
+    // An unknown drive gets its message from the check.
+    if (letter >= 'A' && letter <= 'Z' && DriveCheck(letter - 'A', false) == 0) return true;
+    if (letter < 'A' || letter > 'Z') {
+      char text[] = "_ is not a valid drive.";
+      text[0] = letter == '\0' ? ' ' : letter;
+      ShowError(text);
+    }
   }
 }
 
 // The walk of a whole drive under the box that says so.
-SearchEnd WalkDrive(char (&path)[kSearchPathSize], const char* pattern) {
-  Dialog box{};
-  DialogLine line{.label = "Korvane is searching your disk...", .row = 2, .column = 2};
-  box.firstLine = &line;
-  void* saved = DrawDialog(box, nullptr);
+SearchResult WalkDrive(char (&path)[kSearchPathLimit + 1], const char* pattern) {
+  ShowBusyBox("Korvane is searching your disk...");
   BeginLongOperation();
-  g_inDriveWalk = true;
-  const SearchEnd end =
-      DriveSearch(path, pattern, SearchMode::kAskPrograms, Interpreter().path, kAskingCalls);
-  g_inDriveWalk = false;
+  const SearchResult result = DriveSearch(path, pattern, SearchMode::kAskPrograms,
+                                          Interpreter().path, InteractiveSearchHooks());
   EndLongOperation();
-  RestoreArea(saved);
-  PopWindow();
-  return end;
+  RemoveBusyBox();
+  return result;
 }
 
 // The first word of `command` (up to the first blank) into `name`.
@@ -176,10 +139,10 @@ Checked CheckProgram(const ProgramFormFields& fields) {
   std::strcpy(pattern, name);
   std::strcat(pattern, ".*");
   if (fields.programDirectory[0] != '\0') {
-    const SearchEnd end = SearchOneDirectory(fields.programDirectory, pattern,
-                                             SearchMode::kFirstProgram, kAskingCalls);
-    LastDosError = 0;
-    if (end == SearchEnd::kTaken) return Checked::kPassed;
+    if (SearchOneDirectory(fields.programDirectory, pattern, SearchMode::kFirstProgram,
+                           InteractiveSearchHooks()) == kSearchStopped) {
+      return Checked::kPassed;
+    }
     ShowError("The starting command can't be found");
     return Checked::kShowAgain;
   }
@@ -200,14 +163,15 @@ Checked CheckProgram(const ProgramFormFields& fields) {
 }  // namespace
 
 ProgramSearch SearchForProgram(const char* pattern, char (&found)[kProgramDirectorySize]) {
+  const SearchHooks& hooks = InteractiveSearchHooks();
   ReadCurrentPath();
   const char* current = TheShell().currentPath;
-  SearchEnd end = SearchDirectory(current, pattern);
-  if (end == SearchEnd::kTaken) {
+  SearchResult result = SearchOneDirectory(current, pattern, SearchMode::kAskPrograms, hooks);
+  if (result == kSearchStopped) {
     CopyInto(found, current);
     return ProgramSearch::kFound;
   }
-  for (const char* list = Interpreter().path; end == SearchEnd::kRanToEnd && list && *list;) {
+  for (const char* list = Interpreter().path; result == kSearchGoOn && list && *list;) {
     const size_t length = std::strcspn(list, ";");
     char directory[kProgramDirectorySize];
     const size_t kept = length < sizeof directory - 1 ? length : sizeof directory - 1;
@@ -215,26 +179,24 @@ ProgramSearch SearchForProgram(const char* pattern, char (&found)[kProgramDirect
     directory[kept] = '\0';
     list += length;
     if (*list == ';') ++list;
-    if (directory[0] == '\0') continue;
-    end = SearchDirectory(directory, pattern);
-    if (end == SearchEnd::kTaken) {
+    // PATH may name directories that are not there: they hold nothing.
+    if (directory[0] == '\0' || !Exists(directory)) continue;
+    result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
+    if (result == kSearchStopped) {
       CopyInto(found, directory);
       return ProgramSearch::kFound;
     }
   }
-  if (end == SearchEnd::kRanToEnd) {
-    char letter = '\0';
-    if (!AskDriveToSearch(letter)) return ProgramSearch::kNothingChosen;
-    char path[kSearchPathSize] = {letter, ':', '\0'};
-    end = WalkDrive(path, pattern);
-    if (end == SearchEnd::kTaken) {
-      CopyInto(found, path);
-      return ProgramSearch::kFound;
-    }
-    if (end == SearchEnd::kRanToEnd) return ProgramSearch::kNotFound;
-  }
-  if (end == SearchEnd::kFailed) (void)ReportFileError(pattern, "");
-  return ProgramSearch::kNothingChosen;
+  if (result != kSearchGoOn) return ProgramSearch::kNothingChosen;
+  char letter = '\0';
+  if (!AskDriveToSearch(letter)) return ProgramSearch::kNothingChosen;
+  char path[kSearchPathLimit + 1] = {letter, ':', '\0'};
+  result = WalkDrive(path, pattern);
+  if (result == kSearchGoOn) return ProgramSearch::kNotFound;
+  // A walk that the user or a DOS error stopped leaves the path empty.
+  if (path[0] == '\0') return ProgramSearch::kNothingChosen;
+  CopyInto(found, path);
+  return ProgramSearch::kFound;
 }
 
 KeyCode ProgramItemDialog(Dialog& form, const char* title, const ProgramFormFields& fields) {

@@ -1,5 +1,7 @@
 #include "shell/services/drive_search.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "shell/services/dos_services.h"
@@ -7,116 +9,118 @@
 namespace korvane {
 namespace {
 
-constexpr uint8_t kDirectoryAttribute = 0x10;
+constexpr uint8_t kDirectoryMask = platform::kAttributeDirectory;
+// "\*.*", which the walk appends to the search path to list a directory.
+constexpr size_t kAllEntriesLength = 4;
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+const char* FoundName(const uint8_t* area) {
+  return reinterpret_cast<const char*>(area + platform::find_area::kName);
 }
 
-bool EndsWithProgramExtension(const char* name) {
-  const size_t length = std::strlen(name);
-  if (length < 4) return false;
-  const char* dot = name + length - 4;
-  if (dot[0] != '.') return false;
-  char extension[4] = {Upper(dot[1]), Upper(dot[2]), Upper(dot[3]), '\0'};
-  return std::strcmp(extension, "EXE") == 0 || std::strcmp(extension, "COM") == 0 ||
-         std::strcmp(extension, "BAT") == 0;
+// Whether a found name is one that the command interpreter runs.
+bool IsProgramName(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  return dot != nullptr && (std::strcmp(dot, ".EXE") == 0 || std::strcmp(dot, ".COM") == 0 ||
+                            std::strcmp(dot, ".BAT") == 0);
 }
 
-// Whether `directory` is one of the ";"-separated entries of `list`, as DOS
-// compares names (without case, a trailing backslash not counted).
-bool OnList(const char* directory, const char* list) {
-  if (list == nullptr) return false;
-  size_t length = std::strlen(directory);
-  if (length > 3 && directory[length - 1] == '\\') --length;
-  while (*list != '\0') {
-    const char* end = std::strchr(list, ';');
-    size_t entry = end ? static_cast<size_t>(end - list) : std::strlen(list);
-    size_t compared = entry;
-    if (compared > 3 && list[compared - 1] == '\\') --compared;
-    if (compared == length) {
-      size_t i = 0;
-      while (i < length && Upper(list[i]) == Upper(directory[i])) ++i;
-      if (i == length) return true;
-    }
-    list += entry;
-    if (*list == ';') ++list;
+// Whether `directory` is on the ";"-separated `skipList`, whatever the case
+// and with or without a trailing backslash.
+bool OnSkipList(const char* directory, const char* skipList) {
+  if (skipList == nullptr) return false;
+  const size_t length = std::strlen(directory);
+  for (const char* entry = skipList; *entry != '\0';) {
+    const char* end = std::strchr(entry, ';');
+    if (end == nullptr) end = entry + std::strlen(entry);
+    size_t entryLength = static_cast<size_t>(end - entry);
+    if (entryLength > 3 && entry[entryLength - 1] == '\\') --entryLength;
+    if (entryLength == length && strncasecmp(entry, directory, length) == 0) return true;
+    entry = *end == ';' ? end + 1 : end;
   }
   return false;
 }
 
-// `directory` and `name` joined by one backslash into `out`; false when
-// that does not fit.
-bool Join(char* out, size_t size, const char* directory, const char* name) {
-  const size_t length = std::strlen(directory);
-  const bool slash = length > 0 && directory[length - 1] != '\\';
-  if (length + (slash ? 1 : 0) + std::strlen(name) + 1 > size) return false;
-  std::strcpy(out, directory);
-  if (slash) std::strcat(out, "\\");
-  std::strcat(out, name);
-  return true;
+// Keeps finding while the entry shares no bit with a non-zero mask.
+int SkipUnmatched(int found, uint8_t mask, uint8_t* area) {
+  while (found == 0 && mask != 0 && (area[platform::find_area::kAttribute] & mask) == 0) {
+    found = FindNext(area);
+  }
+  return found;
 }
 
 }  // namespace
 
-SearchEnd SearchOneDirectory(const char* directory, const char* pattern, SearchMode mode,
-                             const DriveSearchCalls& calls) {
-  char spec[kSearchPathSize + 13];
-  if (!Join(spec, sizeof spec, directory, pattern)) return SearchEnd::kRanToEnd;
-  uint8_t area[kFindAreaSize];
-  int found = FindFirst(spec, 0, area);
-  for (; found == 0; found = FindNext(area)) {
-    const char* name = reinterpret_cast<const char*>(area + platform::find_area::kName);
-    if (mode != SearchMode::kEveryFile && !EndsWithProgramExtension(name)) continue;
-    if (mode == SearchMode::kFirstProgram) return SearchEnd::kTaken;
-    if (!calls.goOn(directory, name, mode)) return SearchEnd::kTaken;
-  }
-  return found < 0 ? SearchEnd::kFailed : SearchEnd::kRanToEnd;
+int FindFirstMatching(const char* pattern, uint8_t mask, uint8_t* area) {
+  return SkipUnmatched(FindFirst(pattern, mask, area), mask, area);
 }
 
-namespace {
+int FindNextMatching(uint8_t mask, uint8_t* area) {
+  return SkipUnmatched(FindNext(area), mask, area);
+}
 
-// One level of the walk: `path` holds the directory searched (as "X:" for
-// the root, without a trailing backslash), and is left as it was found,
-// except after a taken match or a stop.
-SearchEnd SearchTree(char (&path)[kSearchPathSize], const char* pattern, SearchMode mode,
-                     const char* skipList, const DriveSearchCalls& calls) {
+SearchResult SearchOneDirectory(const char* directory, const char* pattern, SearchMode mode,
+                                const SearchHooks& hooks) {
+  char specification[kSearchPathLimit + 16];
+  const size_t length = strnlen(directory, kSearchPathLimit);
+  std::memcpy(specification, directory, length);
+  size_t at = length;
+  if (at == 0 || specification[at - 1] != '\\') specification[at++] = '\\';
+  const size_t patternLength = strnlen(pattern, sizeof specification - at - 1);
+  std::memcpy(specification + at, pattern, patternLength);
+  specification[at + patternLength] = '\0';
+
+  uint8_t area[kFindAreaSize];
+  int found = FindFirstMatching(specification, 0, area);
+  bool first = true;
+  while (found == 0) {
+    const char* name = FoundName(area);
+    if (mode == SearchMode::kAskEveryMatch || IsProgramName(name)) {
+      if (mode == SearchMode::kFirstProgram) return kSearchStopped;
+      const char preset = mode == SearchMode::kAskEveryMatch ? 'Y' : 'N';
+      if (!hooks.continueSearching(name, directory, preset)) return kSearchStopped;
+    }
+    found = FindNextMatching(0, area);
+    first = false;
+  }
+  if (found > 0) return kSearchGoOn;
+  hooks.reportFindError(first ? specification : "");
+  return kSearchFailed;
+}
+
+SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const char* skipList,
+                         const SearchHooks& hooks) {
   const size_t length = std::strlen(path);
+  std::memcpy(path + length, "\\*.*", kAllEntriesLength + 1);
   uint8_t area[kFindAreaSize];
-  char spec[kSearchPathSize + 4];
-  std::strcpy(spec, path);
-  std::strcat(spec, "\\*.*");
-  int found = FindFirst(spec, kDirectoryAttribute, area);
-  for (; found == 0; found = FindNext(area)) {
-    if ((area[platform::find_area::kAttribute] & kDirectoryAttribute) == 0) continue;
-    const char* name = reinterpret_cast<const char*>(area + platform::find_area::kName);
-    if (name[0] == '.') continue;
-    // A path too long for DOS is not gone into.
-    if (length + 1 + std::strlen(name) >= kSearchPathSize) continue;
-    std::strcat(path, "\\");
-    std::strcat(path, name);
-    const SearchEnd below = SearchTree(path, pattern, mode, skipList, calls);
-    if (below != SearchEnd::kRanToEnd) return below;
-    path[length] = '\0';
+  int found = FindFirstMatching(path, kDirectoryMask, area);
+  bool first = true;
+  while (found == 0) {
+    const char* name = FoundName(area);
+    const size_t nameLength = std::strlen(name);
+    if (name[0] != '.' && length + 1 + nameLength + kAllEntriesLength <= kSearchPathLimit) {
+      path[length] = '\\';
+      std::memcpy(path + length + 1, name, nameLength + 1);
+      const SearchResult below = DriveSearch(path, pattern, mode, skipList, hooks);
+      if (below != kSearchGoOn) return below;
+    }
+    found = FindNextMatching(kDirectoryMask, area);
+    first = false;
   }
-  if (found < 0) return SearchEnd::kFailed;
-  if (length == 2) std::strcat(path, "\\");
-  if (calls.stopWanted()) {
+  if (found < 0) {
+    hooks.reportFindError(first ? path : "");
     path[0] = '\0';
-    return SearchEnd::kStoppedByUser;
+    return kSearchFailed;
   }
-  SearchEnd end = SearchEnd::kRanToEnd;
-  if (!OnList(path, skipList)) end = SearchOneDirectory(path, pattern, mode, calls);
-  if (end == SearchEnd::kRanToEnd) path[length] = '\0';
-  return end;
-}
-
-}  // namespace
-
-SearchEnd DriveSearch(char (&path)[kSearchPathSize], const char* pattern, SearchMode mode,
-                      const char* skipList, const DriveSearchCalls& calls) {
-  path[2] = '\0';
-  return SearchTree(path, pattern, mode, skipList, calls);
+  path[length] = '\0';
+  if (length == 2) std::memcpy(path + 2, "\\", 2);
+  if (hooks.stopRequested()) {
+    path[0] = '\0';
+    return kSearchStopped;
+  }
+  if (OnSkipList(path, skipList)) return kSearchGoOn;
+  const SearchResult result = SearchOneDirectory(path, pattern, mode, hooks);
+  if (result == kSearchFailed) path[0] = '\0';
+  return result;
 }
 
 }  // namespace korvane
