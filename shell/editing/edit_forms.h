@@ -12,7 +12,7 @@ namespace korvane {
 // working state: every start clears them.
 struct EditBuffers {
   char itemName[41];
-  char startingCommand[124];
+  char startingCommand[kStartingCommandSize];
   char programDirectory[kProgramDirectorySize];
   char pause[2];
   char submenuName[41];

@@ -6,6 +6,7 @@
 #include "shell/editing/edit_forms.h"
 #include "shell/editing/item_editing.h"
 #include "shell/files/drive_status.h"
+#include "shell/files/file_manager.h"
 #include "shell/launch/launch_directory.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
@@ -154,17 +155,22 @@ void LoseTheWayBack() {
 }
 
 // Picks a menu set in the directory that the name buffer names; the form
-// then shows the picked name or the directory for the user to confirm.
+// then shows the picked set's path, or the directory, for the user to
+// confirm. The current directory is as it was afterwards.
 void BrowseForMenuSet() {
   EditBuffers& buffers = TheEditBuffers();
   char saved[sizeof TheShell().currentPath];
   CopyInto(saved, TheShell().currentPath);
   if (!ChangeDriveAndDirectory(buffers.menuSetName)) return;
-  (void)ChangeDriveAndDirectory(saved);
-  const size_t length = std::strlen(buffers.menuSetName);
-  if (length == 0 || buffers.menuSetName[length - 1] != '\\') {
-    CopyCut(buffers.menuSetName + length, sizeof buffers.menuSetName - length, "\\");
+  if (OpenFileManager("*.SET", true) == key::kEnter && PickedFileName()[0] != '\0') {
+    CopyInto(buffers.menuSetName, PickedFileName());
+  } else {
+    const size_t length = std::strlen(buffers.menuSetName);
+    if (length == 0 || buffers.menuSetName[length - 1] != '\\') {
+      CopyCut(buffers.menuSetName + length, sizeof buffers.menuSetName - length, "\\");
+    }
   }
+  (void)ChangeDriveAndDirectory(saved);
 }
 
 void WriteEmptySet(uint16_t stream, const void* header) {

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-#include "shell/launch/interpreter.h"
 #include "shell/files/busy_box.h"
 #include "shell/files/drive_status.h"
+#include "shell/files/file_manager.h"
 #include "shell/files/search_hooks.h"
+#include "shell/launch/interpreter.h"
+#include "shell/launch/launch_directory.h"
 #include "shell/services/bios_services.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/drive_search.h"
@@ -160,6 +162,33 @@ Checked CheckProgram(const ProgramFormFields& fields) {
   return Checked::kShowAgain;
 }
 
+// An empty starting command: the user picks the program in the file
+// manager, from the program directory (the root of the current drive when
+// there is none); the picked file becomes the starting command and its
+// directory the program directory. The current directory is as it was
+// afterwards.
+void PickProgram(const ProgramFormFields& fields) {
+  char saved[sizeof TheShell().currentPath];
+  ReadCurrentPath();
+  CopyInto(saved, TheShell().currentPath);
+  const char* start = fields.programDirectory[0] != '\0' ? fields.programDirectory : "\\";
+  if (!ChangeDriveAndDirectory(start)) return;
+  if (OpenFileManager("*.*", true) == key::kEnter && PickedFileName()[0] != '\0') {
+    const char* picked = PickedFileName();
+    const char* name = std::strrchr(picked, '\\');
+    name = name ? name + 1 : picked;
+    std::strncpy(fields.startingCommand, name, kStartingCommandSize - 1);
+    fields.startingCommand[kStartingCommandSize - 1] = '\0';
+    // The directory keeps its backslash only when it is a root.
+    size_t directory = static_cast<size_t>(name - picked);
+    if (directory > 3) --directory;
+    if (directory >= kProgramDirectorySize) directory = kProgramDirectorySize - 1;
+    std::memcpy(fields.programDirectory, picked, directory);
+    fields.programDirectory[directory] = '\0';
+  }
+  (void)ChangeDriveAndDirectory(saved);
+}
+
 }  // namespace
 
 ProgramSearch SearchForProgram(const char* pattern, char (&found)[kProgramDirectorySize]) {
@@ -215,7 +244,10 @@ KeyCode ProgramItemDialog(Dialog& form, const char* title, const ProgramFormFiel
       ShowError("Pause must be Y or N");
       continue;
     }
-    if (fields.startingCommand[0] == '\0') continue;
+    if (fields.startingCommand[0] == '\0') {
+      PickProgram(fields);
+      continue;
+    }
     if (CheckProgram(fields) == Checked::kShowAgain) continue;
     RemoveBlanks(fields.itemName, Blanks::kTrailing);
     return key::kEnter;

@@ -14,6 +14,7 @@ struct ProgramFormFields {
   char* programDirectory;
   char* pause;
 };
+constexpr int kStartingCommandSize = 124;
 constexpr int kProgramDirectorySize = 81;
 
 // Shows `form` (whose fields edit `fields`) under `title` until the user

@@ -229,5 +229,20 @@ TEST_F(ItemEditingTest, AReadOnlySetTakesTheAddedItemBack) {
   EXPECT_FALSE(dir_.Exists("$$$.set"));
 }
 
+TEST_F(ItemEditingTest, AnEmptyStartingCommandIsPickedInTheFileManager) {
+  dir_.WriteFile("bin/prog.exe", "");
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({kAltA, '1'});
+  FillProgramForm("Picked", "", "C:\\BIN", "N");
+  // The file manager lists C:\BIN: "..", then PROG.EXE, picked with Enter;
+  // the form comes back with it, and Enter takes it.
+  Keys({key::kDown, key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("Files in C:\\BIN\\*.*"));
+  EXPECT_TRUE(Shown("Starting command: PROG.EXE"));
+  EXPECT_EQ(SetNow(), "program First = ,N,first\nprogram Picked = C:\\BIN,N,PROG.EXE\n");
+}
+
 }  // namespace
 }  // namespace korvane

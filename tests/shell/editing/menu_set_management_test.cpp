@@ -113,6 +113,23 @@ TEST_F(MenuSetManagementTest, SwitchingLoadsTheSetInItsDirectory) {
   EXPECT_EQ(handoff().linkDepth(), 0);
 }
 
+TEST_F(MenuSetManagementTest, ADirectoryOpensThePickerOnItsSets) {
+  WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+  WriteSet("menus", "WORK.SET", "program Work = ,N,work\n");
+  dir_.WriteFile("menus/notes.txt", "");
+  Boot();
+  // "MENUS\" behind "C:\": the picker lists ".." and WORK.SET; the form
+  // comes back with the picked set for a second Enter.
+  Keys({key::kF4, '3'});
+  Type("MENUS\\");
+  Keys({key::kEnter, key::kDown, key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("Files in C:\\MENUS\\*.SET"));
+  EXPECT_FALSE(Shown("NOTES"));
+  EXPECT_TRUE(Shown("New menu set name: C:\\MENUS\\WORK.SET"));
+  EXPECT_STREQ(TheShell().menuSetPath, "C:\\MENUS\\WORK.SET");
+}
+
 TEST_F(MenuSetManagementTest, FiveLevelsOfLinksAndTheWayBack) {
   WriteChain();
   Boot();
