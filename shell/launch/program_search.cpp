@@ -162,6 +162,34 @@ Checked CheckProgram(const ProgramFormFields& fields) {
   return Checked::kShowAgain;
 }
 
+// Searches the current directory, then each directory of PATH that is
+// there; kSearchStopped with the directory in `found` when a match was
+// taken.
+SearchResult SearchDirectoryAndPath(const char* pattern, char (&found)[kProgramDirectorySize]) {
+  const SearchHooks& hooks = InteractiveSearchHooks();
+  ReadCurrentPath();
+  const char* current = TheShell().currentPath;
+  SearchResult result = SearchOneDirectory(current, pattern, SearchMode::kAskPrograms, hooks);
+  if (result == kSearchStopped) {
+    CopyInto(found, current);
+    return result;
+  }
+  for (const char* list = Interpreter().path; result == kSearchGoOn && list && *list;) {
+    const size_t length = std::strcspn(list, ";");
+    char directory[kProgramDirectorySize];
+    const size_t kept = length < sizeof directory - 1 ? length : sizeof directory - 1;
+    std::memcpy(directory, list, kept);
+    directory[kept] = '\0';
+    list += length;
+    if (*list == ';') ++list;
+    // PATH may name directories that are not there: they hold nothing.
+    if (directory[0] == '\0' || !Exists(directory)) continue;
+    result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
+    if (result == kSearchStopped) CopyInto(found, directory);
+  }
+  return result;
+}
+
 // An empty starting command: the user picks the program in the file
 // manager, from the program directory (the root of the current drive when
 // there is none); the picked file becomes the starting command and its
@@ -192,30 +220,13 @@ void PickProgram(const ProgramFormFields& fields) {
 }  // namespace
 
 ProgramSearch SearchForProgram(const char* pattern, char (&found)[kProgramDirectorySize]) {
-  const SearchHooks& hooks = InteractiveSearchHooks();
-  ReadCurrentPath();
-  const char* current = TheShell().currentPath;
-  SearchResult result = SearchOneDirectory(current, pattern, SearchMode::kAskPrograms, hooks);
-  if (result == kSearchStopped) {
-    CopyInto(found, current);
-    return ProgramSearch::kFound;
-  }
-  for (const char* list = Interpreter().path; result == kSearchGoOn && list && *list;) {
-    const size_t length = std::strcspn(list, ";");
-    char directory[kProgramDirectorySize];
-    const size_t kept = length < sizeof directory - 1 ? length : sizeof directory - 1;
-    std::memcpy(directory, list, kept);
-    directory[kept] = '\0';
-    list += length;
-    if (*list == ';') ++list;
-    // PATH may name directories that are not there: they hold nothing.
-    if (directory[0] == '\0' || !Exists(directory)) continue;
-    result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
-    if (result == kSearchStopped) {
-      CopyInto(found, directory);
-      return ProgramSearch::kFound;
-    }
-  }
+  // The match box steps out of a long operation while it waits and back in
+  // afterwards, so the searches of the current directory and PATH run in
+  // one too.
+  BeginLongOperation();
+  SearchResult result = SearchDirectoryAndPath(pattern, found);
+  EndLongOperation();
+  if (result == kSearchStopped) return ProgramSearch::kFound;
   if (result != kSearchGoOn) return ProgramSearch::kNothingChosen;
   char letter = '\0';
   if (!AskDriveToSearch(letter)) return ProgramSearch::kNothingChosen;

@@ -10,6 +10,7 @@
 
 #include "shell/menus/menu_screen.h"
 #include "shell/services/shell_state.h"
+#include "shell/ui/help_context.h"
 #include "tests/shell/editing/editing_fixture.h"
 
 namespace korvane {
@@ -111,6 +112,8 @@ TEST_F(MenuSetManagementTest, SwitchingLoadsTheSetInItsDirectory) {
   EXPECT_STREQ(TheShell().menuSetPath, "C:\\MENUS\\work.set");
   EXPECT_EQ(TheNavigation().currentMenu->itemCount, 2);
   EXPECT_EQ(handoff().linkDepth(), 0);
+  // The pull-down that the switch left gave back its help context.
+  EXPECT_EQ(HelpContext().depth, 0);
 }
 
 TEST_F(MenuSetManagementTest, ADirectoryOpensThePickerOnItsSets) {
