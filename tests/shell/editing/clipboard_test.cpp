@@ -120,6 +120,7 @@ TEST_F(ClipboardTest, NothingSelectedAndBadClipboards) {
     const char* clipboard;  // null: no CLIP.SET
     KeyCode key;
     const char* message;
+    size_t cutTo = 0;  // a clipboard of kFive cut to this many bytes
   };
   const Case cases[] = {
       {"cut, nothing selected", nullptr, kAltD, "There are no selected menu items."},
@@ -127,11 +128,16 @@ TEST_F(ClipboardTest, NothingSelectedAndBadClipboards) {
       {"no clipboard", nullptr, kAltP, "Korvane can't find the clipboard."},
       {"not a clipboard", "It is not a menu set at all, this text.", kAltP,
        "The clipboard file is bad."},
+      {"a clipboard that ends early", nullptr, kAltP, "Korvane can't read the clipboard.", 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteSet("", "KORVANE.SET", kFive);
     if (c.clipboard != nullptr) dir_.WriteFile("clip.set", c.clipboard);
+    if (c.cutTo != 0) {
+      WriteSet("", "CLIP.SET", kFive);
+      dir_.WriteFile("clip.set", dir_.ReadFile("clip.set").substr(0, c.cutTo));
+    }
     const std::string before = dir_.ReadFile("korvane.set");
     Boot();
     Keys({c.key, key::kEsc});
