@@ -205,6 +205,11 @@ class Dos {
   // DOS path of a host path (empty when no drive holds it).
   std::optional<std::string> HostPath(const char* dos_path) const;
   std::string DosPathOf(const std::string& host_path) const;
+  // Whether two DOS paths name one file: the same name on the same drive,
+  // or one host file reached through two drives or a link. DOS cannot tell
+  // the second; the file manager asks so that it never copies a file onto
+  // itself. False when either does not name an existing entry.
+  bool SameFile(const char* first, const char* second) const;
 
   struct State;  // what the implementation keeps in this process
 

@@ -195,6 +195,16 @@ uint16_t CopyFile(const std::string& from, const std::string& to) {
   return kErrorNone;
 }
 
+// The permission bits a file created through DOS asks for (the umask takes
+// its share): programs that DOS loads by their name (.EXE, .COM, and the
+// .OVL images that a loader starts with load and execute) may be run, as on
+// DOS, so a program copied by a DOS program runs on the host too.
+mode_t CreationMode(const FcbName& name) {
+  const std::string_view extension(name.data() + 8, 3);
+  const bool program = extension == "EXE" || extension == "COM" || extension == "OVL";
+  return program ? 0777 : 0666;
+}
+
 }  // namespace
 
 // One host directory: its entries as the directory read gives them, and
@@ -289,10 +299,18 @@ class HostListing : public DirectoryListing {
     }
   }
 
-  // Reads the directory open at `fd` (taken over): names and types only.
-  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat) {
+  // Reads the directory `host_directory` of the drive at `root`, open at
+  // `fd` (taken over): names and types only.
+  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat,
+                                           std::shared_ptr<const HostMounts> mounts,
+                                           const std::string& root,
+                                           const std::string& host_directory) {
     auto listing = std::make_shared<HostListing>();
     listing->dir_fd = fd;
+    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
+    listing->mounts = std::move(mounts);
+    listing->root = root;
+    listing->directory = host_directory;
     listing->modified = dir_stat.st_mtim;
     listing->inode = dir_stat.st_ino;
     timespec now{};
@@ -331,19 +349,34 @@ class HostListing : public DirectoryListing {
   };
 
   // Whether DOS shows the entry; stats it first when its type or execute
-  // bit is not known from the read.
+  // bit is not known from the read, or when it is a mount point. Mounts of
+  // pseudo filesystems, and directories that lead back to one on the way
+  // down from the drive's root (a link or a mount of an ancestor), are left
+  // out, so that every walk of the drive ends on real files.
   bool Listed(size_t entry) {
     Entry& e = entries[entry];
     if (!e.settled) {
       e.settled = true;
-      bool needs_mode =
-          e.type == DT_LNK || e.type == DT_UNKNOWN || (e.type == DT_REG && !HasExtension(e.host));
+      bool mount_point = false;
+      if (mounts_here != nullptr) {
+        auto mount = mounts_here->find(e.host);
+        if (mount != mounts_here->end() && mount->second) {
+          e.type = DT_UNKNOWN;
+          return false;
+        }
+        mount_point = mount != mounts_here->end();
+      }
+      bool needs_mode = mount_point || e.type == DT_LNK || e.type == DT_UNKNOWN ||
+                        (e.type == DT_REG && !HasExtension(e.host));
       if (needs_mode) {
         struct stat st {};
         if (fstatat(dir_fd, e.host.c_str(), &st, 0) != 0) {
           e.type = DT_UNKNOWN;
+        } else if (S_ISDIR(st.st_mode)) {
+          bool leads_back = mounts->IsPseudoDevice(st.st_dev) || IsAncestor(st);
+          e.type = leads_back ? DT_UNKNOWN : DT_DIR;
         } else {
-          e.type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+          e.type = S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
           e.program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(e.host);
         }
       } else if (e.type != DT_DIR && e.type != DT_REG) {
@@ -351,6 +384,29 @@ class HostListing : public DirectoryListing {
       }
     }
     return e.type != DT_UNKNOWN;
+  }
+
+  // Whether the directory `st` is this one or one of the directories above
+  // it up to the drive's root, as the host path down to here reaches them.
+  bool IsAncestor(const struct stat& st) {
+    if (ancestors.empty()) {
+      std::string_view rest(directory);
+      rest.remove_prefix(root == "/" ? 0 : root.size());
+      std::string path = root;
+      for (;;) {
+        struct stat on_the_way {};
+        if (stat(path.c_str(), &on_the_way) == 0) {
+          ancestors.emplace_back(on_the_way.st_dev, on_the_way.st_ino);
+        }
+        while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+        if (rest.empty()) break;
+        size_t slash = rest.find('/');
+        path = Join(path, std::string(rest.substr(0, slash)));
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);
+      }
+    }
+    return std::find(ancestors.begin(), ancestors.end(), std::make_pair(st.st_dev, st.st_ino)) !=
+           ancestors.end();
   }
 
   // A program whose DOS name gains ".EXE" (its host name has no dot at all).
@@ -404,6 +460,14 @@ class HostListing : public DirectoryListing {
   }
 
   std::vector<Entry> entries;
+  // The host's mounts, those in this directory (null: none), and the drive
+  // root and host directory that the ancestors (device, inode), worked out
+  // when first needed, come from.
+  std::shared_ptr<const HostMounts> mounts;
+  const std::unordered_map<std::string, bool>* mounts_here = nullptr;
+  std::string root;
+  std::string directory;
+  std::vector<std::pair<dev_t, ino_t>> ancestors;
   // Upper-cased valid 8.3 host name -> first entry so spelled; next_spelled
   // links the others (kAbsent ends a chain).
   bool spelled_index_built = false;
@@ -420,7 +484,8 @@ std::string HostDrive::Located::host_path() const {
   return Join(parent, host_name);
 }
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
+HostDrive::HostDrive(std::string root, std::string mount_table)
+    : root_(std::move(root)), mount_table_(std::move(mount_table)) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -444,7 +509,8 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   }
   int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
-  std::shared_ptr<HostListing> listing = HostListing::Read(fd, st);
+  if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
+  std::shared_ptr<HostListing> listing = HostListing::Read(fd, st, mounts_, root_, host_directory);
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);
@@ -539,7 +605,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint
       return Result::Fail(kErrorAccessDenied);
     }
   }
-  int fd = open(at.value.host_path().c_str(), flags, 0666);
+  int fd = open(at.value.host_path().c_str(), flags, CreationMode(path.back()));
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno));
   Forget(at.value.parent);
   if (attributes & kAttributeReadOnly) {

@@ -100,6 +100,21 @@ void PushBackByte(uint8_t byte);
 // True once ReadByte has met the end of its file.
 [[nodiscard]] bool ReadByteAtEnd();
 
+// The date and time of an open file (DOS's packed words).
+bool DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date);
+bool DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date);
+// A file's attribute byte, or -1.
+[[nodiscard]] int DosGetAttributes(const char* path);
+bool DosSetAttributes(const char* path, uint8_t attributes);
+// The bytes free on `drive` (0 = current, 1 = A); 0 for an invalid drive.
+// Not a file operation: it neither needs nor leaves a pending error.
+[[nodiscard]] uint32_t DiskFreeBytes(uint8_t drive);
+// Whether two DOS paths name one file (also one host file reached through
+// two drives or a link).
+[[nodiscard]] bool DosSameFile(const char* first, const char* second);
+// Whether DOS takes "X:" as a drive (parse file name reports none invalid).
+[[nodiscard]] bool DriveLetterValid(char letter);
+
 // ---- directories and drives ----
 
 // Size of a find result area (see platform::find_area for its fields).

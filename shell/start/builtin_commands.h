@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/dosutil/format_diskettes.h"
+
 namespace korvane {
 
 // The commands of the built-in menus. Each takes the argument of a
@@ -8,9 +10,8 @@ namespace korvane {
 // (and, from a hot key, means "not done"), 1 done, 2 done and the list is to
 // be left.
 
-// DOS utilities (F2 of the main bar).
-int UseFileManager(int argument);
-int FormatDiskettes(int argument);
+// DOS utilities (F2 of the main bar); "Use file manager" is the file
+// manager's own and "Format diskettes" is FormatDiskettes of shell/dosutil.
 int UseDosWindow(int argument);
 int FindFiles(int argument);
 
@@ -33,34 +34,6 @@ int SetMainMenuTitle(int argument);
 int SwitchMenuSets(int argument);
 int CreateMenuSet(int argument);
 int CustomerInformation(int argument);
-
-// File operations (F2 of the file manager's bars).
-int SelectThisFile(int argument);
-int SelectAllFiles(int argument);
-int UnselectAllFiles(int argument);
-int CopyFiles(int argument);
-int MoveFiles(int argument);
-int DeleteFiles(int argument);
-int RenameFiles(int argument);
-int ViewFiles(int argument);
-
-// Directory operations (F3 of the file manager's bars).
-int SelectThisDirectory(int argument);
-int SelectAllDirectories(int argument);
-int UnselectAllDirectories(int argument);
-int MakeDirectory(int argument);
-int DeleteDirectories(int argument);
-int RenameDirectories(int argument);
-int ChangeCurrentDirectory(int argument);
-
-// Display options (F4 of the file manager's bars).
-int HideDirectories(int argument);
-int ShowDirectories(int argument);
-int SortByName(int argument);
-int SortByExtension(int argument);
-int SortByDateTime(int argument);
-int SortBySize(int argument);
-int DontSort(int argument);
 
 // What the navigation needs of the linked menu sets: going back up one
 // level (Esc at the main menu of a linked set), back to the first set of

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "shell/files/file_manager_commands.h"
 #include "shell/services/working_state.h"
 #include "shell/start/builtin_commands.h"
 

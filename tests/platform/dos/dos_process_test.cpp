@@ -154,6 +154,10 @@ class DosExecTest : public ::testing::Test {
       scratch.MakeDirectory("d");
       options.drives = "C=" + scratch.PathOf("c") + ";D=" + scratch.PathOf("d");
       options.host_directory = scratch.PathOf("c");
+      // No drive over the host root for PATH: the host's directories stay
+      // outside every drive.
+      std::erase_if(options.environment,
+                    [](const std::string& entry) { return entry.starts_with("PATH="); });
     }
     return options;
   }

@@ -100,11 +100,11 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
   constexpr KeyCode kAltF = 0x2100;
   const Case cases[] = {
       {"Copy to clipboard", &menus.mainBar, 0, kAltC, 1},
-      {"Use file manager", &menus.mainBar, 0, kAltF, 1},
+      {"Use file manager (left with Esc)", &menus.mainBar, 0, kAltF, 1},
       {"with a pull-down open", &menus.mainBar, key::kF3, kAltC, 0},
       {"Move files on the main screen", &menus.mainBar, 0, kAltM, 0},
-      {"Move files in the file manager", &menus.fileManagerBar, 0, kAltM, 1},
-      {"Copy files in the file manager", &menus.fileManagerBar, 0, kAltC, 1},
+      {"Move files in the file manager", &menus.fileManagerBar, 0, kAltM, 2},
+      {"Copy files in the file manager", &menus.fileManagerBar, 0, kAltC, 2},
       {"Use file manager in the file manager", &menus.fileManagerBar, 0, kAltF, 0},
       {"Select this menu item", &menus.mainBar, 0, key::kAltS, 3},
       {"Unselect all files", &menus.fileManagerBar, 0, key::kAltU, 3},
@@ -115,6 +115,7 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
     SCOPED_TRACE(c.name);
     TheNavigation().currentBar = c.bar;
     if (c.openEntry != 0) PushHelpContext(c.openEntry);
+    if (c.key == kAltF && c.result != 0) screen_.Keys({key::kEsc});
     EXPECT_EQ(FindHotKey(c.key), c.result);
     if (c.openEntry != 0) PopHelpContext();
     EXPECT_EQ(HelpContext().depth, 0);

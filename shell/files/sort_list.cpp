@@ -1,0 +1,162 @@
+#include <cstring>
+
+#include "shell/config/config.h"
+#include "shell/config/sort_keys.h"
+#include "shell/files/file_list.h"
+
+namespace korvane {
+namespace {
+
+// Where the date and the time start in an entry line (1-based columns).
+constexpr int kDateColumn = 16;
+constexpr int kTimeColumn = 28;
+constexpr int kDateColumns = 9;
+constexpr int kTimeColumns = 6;
+
+bool Is(char c, char upper) {
+  return c == upper || c == upper + 32;
+}
+
+// The value that a date or time key of the date/time order stands for,
+// taken from the entry's DOS date and time rather than from the line, whose
+// two-digit year would put 1999 after 2001; -1 for a key of the name
+// columns. In 12-hour mode the hour 12 counts as 0, so that it sorts before
+// 1 to 11 of its half day, as the clock runs.
+int StampValue(const DirEntry* entry, const SortKey& key, bool twelveHour) {
+  const ShellConfig& config = TheShellConfig();
+  const int column = key.column;
+  if (column >= kDateColumn && column < kDateColumn + kDateColumns) {
+    const char letter = config.dateTemplate[column - kDateColumn];
+    if (Is(letter, 'Y')) return entry->date >> 9;
+    if (Is(letter, 'M')) return (entry->date >> 5) & 0x0F;
+    return entry->date & 0x1F;
+  }
+  if (column >= kTimeColumn && column < kTimeColumn + kTimeColumns) {
+    const char letter = config.timeTemplate[column - kTimeColumn];
+    const int hour = entry->time >> 11;
+    if (Is(letter, 'H')) return twelveHour ? hour % 12 : hour;
+    if (Is(letter, 'M')) return (entry->time >> 5) & 0x3F;
+    return hour >= 12 ? 1 : 0;
+  }
+  return -1;
+}
+
+// Whether `earlier` must come after `later` under `keys`.
+bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTable& keys,
+                bool byStamp, bool twelveHour) {
+  if (IsParentLine(earlier->text)) return false;
+  for (int k = 0; k < keys.count; ++k) {
+    const SortKey& key = keys.keys[k];
+    int sign = 0;
+    const int first = byStamp ? StampValue(earlier, key, twelveHour) : -1;
+    if (first >= 0) {
+      const int second = StampValue(later, key, twelveHour);
+      sign = first > second ? 1 : first < second ? -1 : 0;
+    } else {
+      sign = std::memcmp(earlier->text + key.column - 1, later->text + key.column - 1, key.length);
+    }
+    if (sign == 0) continue;
+    return (sign > 0 ? 1 : -1) == key.direction;
+  }
+  return false;
+}
+
+// Exchanges two nodes of a doubly linked chain headed by `head`.
+void SwapNodes(MenuItem*& head, MenuItem* a, MenuItem* b) {
+  if (a->next == b) {
+    MenuItem* before = a->previous;
+    MenuItem* after = b->next;
+    b->previous = before;
+    b->next = a;
+    a->previous = b;
+    a->next = after;
+    if (after != nullptr) after->previous = a;
+    if (before != nullptr) {
+      before->next = b;
+    } else {
+      head = b;
+    }
+    return;
+  }
+  MenuItem* aPrev = a->previous;
+  MenuItem* aNext = a->next;
+  MenuItem* bPrev = b->previous;
+  MenuItem* bNext = b->next;
+  a->previous = bPrev;
+  a->next = bNext;
+  b->previous = aPrev;
+  b->next = aNext;
+  if (bPrev != nullptr) bPrev->next = a;
+  if (bNext != nullptr) bNext->previous = a;
+  if (aNext != nullptr) aNext->previous = b;
+  if (aPrev != nullptr) {
+    aPrev->next = b;
+  } else {
+    head = b;
+  }
+}
+
+// The node `steps` places after `item`.
+MenuItem* Forward(MenuItem* item, int steps) {
+  while (steps-- > 0 && item != nullptr) item = item->next;
+  return item;
+}
+MenuItem* Backward(MenuItem* item, int steps) {
+  while (steps-- > 0 && item != nullptr) item = item->previous;
+  return item;
+}
+
+// Sorts the chain from `head` (ended by null) with diminishing gaps, moving
+// nodes in place; returns the new head.
+MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
+  int count = 0;
+  for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
+  int gap = 1;
+  while (3 * gap + 1 < count) gap = 3 * gap + 1;
+  for (; gap > 0; gap /= 3) {
+    // Swaps only move nodes at or before position i, so the node after it
+    // is the next one to place.
+    MenuItem* following = Forward(head, gap);
+    for (int i = gap; i < count; ++i) {
+      MenuItem* item = following;
+      following = item->next;
+      for (int j = i; j >= gap; j -= gap) {
+        MenuItem* before = Backward(item, gap);
+        if (!OutOfOrder(AsEntry(before), AsEntry(item), keys, byStamp, twelveHour)) break;
+        SwapNodes(head, before, item);
+      }
+    }
+  }
+  return head;
+}
+
+}  // namespace
+
+void SortList(Menu* list) {
+  const ShellConfig& config = TheShellConfig();
+  const SortKeyTable& keys = SortKeysFor(config.sortOrder);
+  if (keys.count == 0 || list->firstItem == nullptr) return;
+  const bool twelveHour = config.twentyFourHour == 0;
+  const bool byStamp = config.sortOrder == kSortByDateTime;
+  MenuItem* files = list->firstItem;
+  while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
+  MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;
+  if (files != nullptr && files->previous != nullptr) {
+    files->previous->next = nullptr;
+    files->previous = nullptr;
+  }
+  if (directories != nullptr) directories = SortChain(directories, keys, byStamp, twelveHour);
+  if (files != nullptr) files = SortChain(files, keys, byStamp, twelveHour);
+  if (directories == nullptr) {
+    list->firstItem = files;
+  } else {
+    list->firstItem = directories;
+    MenuItem* last = directories;
+    while (last->next != nullptr) last = last->next;
+    last->next = files;
+    if (files != nullptr) files->previous = last;
+  }
+  RecountEntries(list);
+}
+
+}  // namespace korvane
