@@ -667,7 +667,8 @@ DosResult<uint16_t> DisketteDrive::File::Write(const void* buffer, uint16_t coun
     if (error != kErrorNone) return DosResult<uint16_t>::Fail(error);
   }
   if (count == 0) {
-    entry_.size = position_;
+    // A file is cut or grown to the position, as far as the disk has room.
+    entry_.size = static_cast<uint32_t>(std::min<uint64_t>(position_, limit));
   } else {
     position_ += written;
     entry_.size = std::max(entry_.size, position_);

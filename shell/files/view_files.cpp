@@ -5,6 +5,7 @@
 #include "shell/files/file_list.h"
 #include "shell/files/file_manager.h"
 #include "shell/files/view_line.h"
+#include "shell/menus/menu_screen.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/color_scheme.h"
 #include "shell/ui/file_error.h"
@@ -31,12 +32,16 @@ void PutRow(int row, int role, const char* text) {
   PutTextAt(row, 0, ActiveColorScheme()[role], line);
 }
 
-// Waits for one of two keys and returns it.
+// Waits for one of two keys and returns it. The title-line clock stays
+// off meanwhile: the viewer's title holds that row.
 KeyCode WaitFor(KeyCode first, KeyCode second) {
-  for (;;) {
-    const KeyCode key = WaitForInput(false);
-    if (key == first || key == second) return key;
-  }
+  bool& clockHasRoom = TheNavigation().clockHasRoom;
+  const bool hadRoom = clockHasRoom;
+  clockHasRoom = false;
+  KeyCode key = key::kNone;
+  while (key != first && key != second) key = WaitForInput(true);
+  clockHasRoom = hadRoom;
+  return key;
 }
 
 void Prompt(const char* text) {

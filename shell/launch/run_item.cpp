@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "loader/handoff_block.h"
+#include "shell/files/file_manager.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
 #include "shell/launch/launch_directory.h"
@@ -60,10 +61,10 @@ int DialogCommand(const char*) {
   return 1;
 }
 
-// The file manager is not part of this shell yet: the keyword is accepted
-// and does nothing.
-int FileCommand(const char*) {
-  return 1;
+// The file manager in the mode in which Enter chooses a file; Escape stops
+// a nested item list.
+int FileCommand(const char* argument) {
+  return OpenFileManager(argument, true) == key::kEsc ? 0 : 1;
 }
 
 int PauseCommand(const char*) {

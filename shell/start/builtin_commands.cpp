@@ -1,13 +1,12 @@
 #include "shell/start/builtin_commands.h"
 
+#include "shell/dosutil/dos_window.h"
 #include "shell/menus/menu_screen.h"
 
 namespace korvane {
 
-// The commands whose work is not part of the shell yet: each answers
-// "done", so that its pull-down closes and its hot key stays in the list.
-
 int UseDosWindow(int) {
+  OpenDosWindow();
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/dos/memory_drive.h"
 #include "tests/install/expected_menu_set.h"
 #include "tests/install/installer_session.h"
+#include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
 
 namespace korvane {
@@ -590,6 +591,34 @@ TEST_F(InstallationTest, TheAutoexecUpdate) {
         old = "PATH=C:\\A\r\nPATH C:\\B\r\n" + long_line.substr(0, 255) + "\r\n";
       EXPECT_EQ(ReadHost(fresh, "autoexec.old"), old) << c.name;
     }
+  }
+}
+
+// What INSTALL put on the disk starts: the copied loader runs from its host
+// copy (whose name the copy made lower case), finds the copied shell by its
+// DOS name, and the shell shows the menu set the Program Finder built.
+TEST_F(InstallationTest, TheInstalledKorvaneStartsOnTheGeneratedMenus) {
+  const InstallerRun run = RunInstaller(
+      Options(), "D:\\",
+      Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), K('n')}));
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_TRUE(scratch_.Exists("c/korvane/korvane.exe"));
+  scratch_.WriteFile("keys", "");
+  testing::HostRun korvane;
+  korvane.program = scratch_.PathOf("c/korvane/korvane.exe");
+  korvane.directory = scratch_.PathOf("c/korvane");
+  korvane.environment = {{"KORVANE_DRIVES", Options().drives},
+                         {"KORVANE_FRONTEND", "headless"},
+                         {"KORVANE_KEYS", scratch_.PathOf("keys")},
+                         {"KORVANE_KEYS_FD", std::nullopt},
+                         {"KORVANE_SCREEN", scratch_.PathOf("screens")},
+                         {"COMSPEC", std::nullopt}};
+  const testing::HostRunResult result = testing::RunHostProgram(korvane);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string screens = ReadHost(scratch_, "screens");
+  for (const char* item :
+       {"1. Word Processor", "2. Editor", "3. Editor", "4. Spreadsheet"}) {
+    EXPECT_NE(screens.find(item), std::string::npos) << item << "\n" << screens;
   }
 }
 

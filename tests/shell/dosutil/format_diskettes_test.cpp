@@ -230,6 +230,19 @@ TEST_F(FormatTest, AnotherDisketteStartsAgainAndEscapeLeaves) {
   EXPECT_EQ(Image().size(), 1'474'560u);
 }
 
+// With one diskette drive, A: and B: share it: after formatting A: while B:
+// was the drive in use, the shell asks for A:'s diskette.
+TEST_F(FormatTest, AOneDriveMachineAsksForTheFormattedDrive) {
+  screen_.machine().memory().WriteByte(0x50, 4, 1);
+  screen_.Type("a");
+  screen_.Keys({key::kEnter, key::kEnter, key::kEnter});
+  EXPECT_EQ(FormatDiskettes(0), 1);
+  EXPECT_TRUE(screen_.AllInputTaken());
+  EXPECT_NE(FirstShowing("Insert disk for drive A."), nullptr);
+  EXPECT_EQ(screen_.machine().memory().ReadByte(0x50, 4), 0);
+  EXPECT_NE(FirstShowing("Format another diskette (Y/N)? N"), nullptr);
+}
+
 // Between tracks the keyboard is looked at: Esc stops the format there.
 TEST_F(FormatTest, EscapeBetweenTracksCancels) {
   FormatState& state = TheFormatState();

@@ -141,3 +141,22 @@ TEST_F(FileListScreenTest, EnterOnADirectoryOpensItAndTheFieldTakesPaths) {
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+TEST_F(FileListScreenTest, PickModeHandsTheChosenFileBack) {
+  AddFile("SUB\\ONE.TXT", 1);
+  AddFile("SUB\\TWO.DOC", 2);
+  // The pattern shows only .TXT files; Enter on SUB opens it, Enter on a
+  // file chooses it.
+  screen_.Keys({key::kDown, key::kEnter, key::kDown, key::kEnter});
+  EXPECT_EQ(OpenFileManager("*.TXT", true), key::kEnter);
+  EXPECT_STREQ(PickedFileName(), "D:\\SUB\\ONE.TXT");
+  EXPECT_TRUE(EverShown(screen_, "Files in D:\\SUB\\*.TXT"));
+  EXPECT_FALSE(EverShown(screen_, "TWO"));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
