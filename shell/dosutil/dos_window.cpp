@@ -305,6 +305,10 @@ void OpenDosWindow() {
   dialog.top = kDosWindowTop;
   dialog.right = kDosWindowRight;
   dialog.bottom = kDosWindowBottom;
+  // What may run out of memory comes before the hooks and the bar change,
+  // so that an abandoned opening leaves them as they were.
+  void* const saved =
+      SaveArea(kDosWindowLeft - 1, kDosWindowTop - 1, kDosWindowRight, kDosWindowBottom + 1);
   reference.field = &field;
   reference.textBuffer = static_cast<char*>(MemAlloc(kReferenceBufferSize));
   reference.lineCount = 0;
@@ -317,8 +321,6 @@ void OpenDosWindow() {
   g_outerIdle = TheUiHooks().clockTick;
   TheUiHooks().clockTick = &DosWindowIdle;
   HideCursor();
-  void* const saved =
-      SaveArea(kDosWindowLeft - 1, kDosWindowTop - 1, kDosWindowRight, kDosWindowBottom + 1);
   Menu* const list = DosCommandList();
 
   reference.deferredAction = kLoadWhenIdle;
