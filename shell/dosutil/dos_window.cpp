@@ -69,8 +69,8 @@ FunctionKeyBar g_windowBar{nullptr};
 void (*g_outerIdle)() = nullptr;
 
 void DosWindowIdle() {
-  ReferenceIdleCheck();
   if (g_outerIdle != nullptr) g_outerIdle();
+  ReferenceIdleCheck();
 }
 
 // Goes, without a word to the user, to the directory where the file manager
