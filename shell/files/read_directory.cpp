@@ -184,7 +184,12 @@ int ReadDirectory(Menu* list, ListContents contents) {
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");
-  SortList(list);
+  try {
+    SortList(list);
+  } catch (const RecoveryJump& jump) {
+    // No memory for sorting: the list stays in the order DOS gave.
+    if (jump.value != kOutOfMemory) throw;
+  }
   RecountEntries(list);
   list->cursorIndex = 0;
   list->topItem = list->firstItem;
