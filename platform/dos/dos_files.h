@@ -88,6 +88,7 @@ class DosFiles {
   KernelData kernel;
   std::array<std::unique_ptr<Drive>, 26> drives;
   std::array<std::unique_ptr<OpenFile>, kHandles> handles;
+  std::array<uint8_t, kHandles> handle_drives{};  // the drive of each open file
   uint8_t* transfer_area = nullptr;
   std::array<uint8_t, 128> own_transfer_area{};
   std::vector<Registered> handlers;

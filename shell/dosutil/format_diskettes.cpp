@@ -4,6 +4,7 @@
 
 #include "shell/dosutil/boot_sector.h"
 #include "shell/dosutil/format_tracks.h"
+#include "shell/files/drive_status.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
 #include "shell/services/dos_services.h"
@@ -151,6 +152,9 @@ bool FormatDiskette(char letter) {
   Free(state.fat);
   state.fat = nullptr;
   ResetDisks();
+  // DOS reads the new diskette afresh; with one diskette drive this asks for
+  // the diskette of the logical drive just formatted.
+  if (result == kFormatDone) (void)DriveCheck(state.drive, false);
   return true;
 }
 

@@ -58,7 +58,10 @@ void RunCommandNow(const char* command) {
   shell.clockSuspended = true;
   RestoreHandlers();
 
-  char tail[kLaunchBufferSize];
+  // The interpreter's switches are at most "/E:32752 /C "; with them the
+  // line may be longer than a DOS tail, which RunProgram passes whole.
+  constexpr int kSwitchesMax = 12;
+  char tail[kSwitchesMax + kCommandNowLimit + 1];
   uint16_t result = kRunRefused;
   if (Interpreter().comspec != nullptr && BuildCommandTail(command, tail, sizeof tail)) {
     const char* const pieces[] = {tail, nullptr};

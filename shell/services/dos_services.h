@@ -163,8 +163,9 @@ void FarCopy(const void* source, void* destination, size_t count);
 // Result of RunProgram when DOS refused to start the program.
 constexpr uint16_t kRunRefused = 0x8000;
 // Runs `program` with the shell's environment; `pieces` (ended by a null
-// pointer) are joined into its command tail, cut at the 126 characters that
-// a tail holds. Returns the DOS termination type in the high byte and the
+// pointer) are joined into its command tail. A line longer than the 126
+// characters that a tail holds reaches the program whole through CMDLINE in
+// a copy of the environment, as DOS passes long lines. Returns the DOS termination type in the high byte and the
 // exit code in the low byte, or kRunRefused.
 [[nodiscard]] uint16_t RunProgram(const char* program, const char* const* pieces);
 

@@ -224,6 +224,25 @@ TEST_F(DisketteDriveTest, SearchesFollowTheAttributeMask) {
   EXPECT_EQ(dos().GetAttributes("A:\\DIR").value, kAttributeDirectory);
 }
 
+TEST_F(DisketteDriveTest, FilesKeepTheirDateAndTime) {
+  WriteFile("A:\\DATED.TXT", "d");
+  uint8_t area[find_area::kSize];
+  dos().SetTransferArea(area);
+  ASSERT_TRUE(dos().FindFirst("A:\\DATED.TXT", 0).ok());
+  EXPECT_EQ(area[find_area::kTime] | area[find_area::kTime + 1] << 8, kStamp.time);
+  EXPECT_EQ(area[find_area::kDate] | area[find_area::kDate + 1] << 8, kStamp.date);
+
+  const FileStamp set{(8 << 11) | (15 << 5) | 10, ((1991 - 1980) << 9) | (6 << 5) | 3};
+  auto handle = dos().Open("A:\\DATED.TXT", 0);
+  ASSERT_TRUE(handle.ok());
+  EXPECT_TRUE(dos().SetFileTime(handle.value, set).ok());
+  EXPECT_EQ(dos().GetFileTime(handle.value).value.date, set.date);
+  EXPECT_TRUE(dos().Close(handle.value).ok());
+  ASSERT_TRUE(dos().FindFirst("A:\\DATED.TXT", 0).ok());
+  EXPECT_EQ(area[find_area::kTime] | area[find_area::kTime + 1] << 8, set.time);
+  EXPECT_EQ(area[find_area::kDate] | area[find_area::kDate + 1] << 8, set.date);
+}
+
 TEST_F(DisketteDriveTest, AFullDisketteTakesAShortWrite) {
   Insert(std::make_unique<MemoryDiskImage>(FormattedDiskette(DisketteType::k360K)), kDiskette360K);
   DiskFree free = dos().GetFreeSpace(1).value;
@@ -240,6 +259,10 @@ TEST_F(DisketteDriveTest, AFullDisketteTakesAShortWrite) {
     if (n.value < 60000) break;
   }
   EXPECT_EQ(total, room);
+  // Grown past the end with nothing written: only as far as there is room.
+  EXPECT_EQ(dos().Seek(handle.value, 100'000, 1).value, room + 100'000);
+  EXPECT_EQ(dos().Write(handle.value, "", 0).value, 0);
+  EXPECT_EQ(dos().Seek(handle.value, 0, 2).value, room);
   EXPECT_TRUE(dos().Close(handle.value).ok());
   EXPECT_EQ(FreeClusters(), 0);
   EXPECT_EQ(dos().MakeDirectory("A:\\MORE").error, kErrorAccessDenied);
@@ -284,9 +307,20 @@ TEST_F(DisketteDriveTest, FaultsAreCriticalErrors) {
     EXPECT_EQ(critical_seen.info.writing, c.write) << c.what;
     EXPECT_EQ(dos().GetExtendedError().code, c.code) << c.what;
   }
-  // A write-protected diskette is still read.
+  // A write-protected diskette is still read, and a file open on it fails
+  // to write through the handler too.
   EXPECT_EQ(Found("A:\\*.*", 0), "");
   EXPECT_TRUE(dos().GetFreeSpace(1).ok());
+  std::vector<uint8_t> locked = FormattedDiskette(DisketteType::k720K);
+  std::memcpy(locked.data() + 512 * 7, "OLD     TXT", 11);
+  Insert(std::make_unique<MemoryDiskImage>(locked, true), kDiskette720K);
+  auto handle = dos().Open("A:\\OLD.TXT", 2);
+  ASSERT_TRUE(handle.ok());
+  critical_seen = {};
+  EXPECT_EQ(dos().Write(handle.value, "x", 1).error, kErrorWriteProtect);
+  EXPECT_EQ(critical_seen.calls, 1);
+  EXPECT_TRUE(critical_seen.info.writing);
+  EXPECT_TRUE(dos().Close(handle.value).ok());
 }
 
 TEST_F(DisketteDriveTest, AReplacedDisketteIsADiskChange) {

@@ -26,12 +26,16 @@ TEST_F(ProgramsTest, JoinsThePiecesIntoTheTailAndReturnsTheExitCode) {
   EXPECT_EQ(dir_.ReadFile("args.out"), "one|two|three|");
 }
 
-TEST_F(ProgramsTest, TailIsCutAtWhatACommandTailHolds) {
+// A tail longer than DOS's 126 characters goes whole through CMDLINE; the
+// environment copy that carried it goes back to DOS afterwards.
+TEST_F(ProgramsTest, ATailLongerThanATailHoldsReachesTheProgramWhole) {
   WriteScript("FIRSTARG", "printf '%s' \"$1\" > " + dir_.PathOf("arg.out"));
   const std::string word(200, 'x');
   const char* const pieces[] = {" ", word.c_str(), nullptr};
+  const uint16_t largest = AllocParagraphs(0xFFFF);
   EXPECT_EQ(RunProgram("C:\\FIRSTARG.EXE", pieces), 0);
-  EXPECT_EQ(dir_.ReadFile("arg.out"), std::string(125, 'x'));
+  EXPECT_EQ(dir_.ReadFile("arg.out"), word);
+  EXPECT_EQ(AllocParagraphs(0xFFFF), largest);
 }
 
 TEST_F(ProgramsTest, RefusedProgramGivesTheRefusalValue) {
