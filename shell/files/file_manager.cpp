@@ -13,6 +13,7 @@
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
+#include "shell/ui/format_text.h"
 #include "shell/ui/screen.h"
 
 namespace korvane {
@@ -214,9 +215,12 @@ KeyCode RunList(Menu* list, DirectoryListAction onF10) {
 void JoinPath(const char* directory, const char* name, char* out) {
   const size_t length = std::strlen(directory);
   const bool needsBackslash = length > 0 && directory[length - 1] != '\\' && name[0] != '\0';
-  std::strcpy(out, directory);
-  if (needsBackslash) std::strcat(out, "\\");
-  std::strcat(out, name);
+  const std::span<char> room(out, kJoinedPathSize);
+  if (needsBackslash) {
+    FormatText(room, "%s%c%s", directory, '\\', name);
+  } else {
+    FormatText(room, "%s%s", directory, name);
+  }
 }
 
 bool ConfirmDropSelection(const Menu* list) {
