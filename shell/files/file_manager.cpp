@@ -1,5 +1,6 @@
 #include "shell/files/file_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/config/config.h"
@@ -265,7 +266,10 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
   if (HasWildcard(rest)) {
     char* last = std::strrchr(rest, '\\');
     char* pattern = last != nullptr ? last + 1 : rest;
-    if (!CheckFileName(pattern, Wildcards::kAllowed) || HasWildcard(rest) != HasWildcard(pattern)) {
+    // Only the last component may hold wildcards.
+    const bool directoryWildcard =
+        std::find_if(rest, pattern, [](char c) { return c == '*' || c == '?'; }) != pattern;
+    if (!CheckFileName(pattern, Wildcards::kAllowed) || directoryWildcard) {
       explained = true;
       ShowError(kNotValid);
       return changed ? 1 : 0;
