@@ -16,8 +16,8 @@ TEST(BootSector, NamesTheDosVersion) {
     platform::DosVersion version;
     const char* name;
   };
-  for (const Case& c : {Case{{3, 30}, "IBM  3.3"}, Case{{2, 11}, "IBM  2.1"},
-                        Case{{5, 0}, "IBM  5.0"}}) {
+  for (const Case& c :
+       {Case{{3, 30}, "IBM  3.3"}, Case{{2, 11}, "IBM  2.1"}, Case{{5, 0}, "IBM  5.0"}}) {
     platform::MachineOptions options;
     options.dos_version = c.version;
     DialogScreen screen(options);
