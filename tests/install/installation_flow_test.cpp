@@ -702,8 +702,7 @@ TEST_F(InstallationTest, TheDriveField) {
 // until then become the first menu set, and the installer says so. More
 // directories side by side than it can hold on its walk end the installer.
 TEST_F(InstallationTest, MemoryRunsOutDuringTheSearch) {
-  // 200 products, each found in three directories: 600 found programs
-  // need more than the installer's 64 KB of records.
+  // 200 products, each found in three directories: 600 found programs.
   std::string products;
   for (int i = 0; i < 200; ++i) {
     const std::string program = "P" + std::to_string(i) + ".EXE";
@@ -713,7 +712,9 @@ TEST_F(InstallationTest, MemoryRunsOutDuringTheSearch) {
     }
   }
   scratch_.WriteFile("src/PRODUCT.LST", products);
-  const platform::MachineOptions options = Options();
+  // A machine of 100 KB, which leaves the installer's records some 50 KB.
+  platform::MachineOptions options = Options();
+  options.memory_kb = 100;
   const std::vector<uint16_t> keys =
       Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), kEnter, K('n')});
   const InstallerRun run = RunInstaller(options, "D:\\", keys);
