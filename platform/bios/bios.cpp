@@ -392,6 +392,7 @@ void Bios::Diskette(Registers& r) {
   uint8_t status = kDisketteOk;
   switch (r.ah()) {
     case 0x00:  // reset
+      status = diskettes.Reset(r.dl());
       break;
     case 0x01:  // status of the last operation
       r.set_al(diskettes.last_status());
