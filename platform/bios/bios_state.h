@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/bios/bios.h"
+#include "platform/bios/look_history.h"
 #include "platform/frontend/console.h"
 
 namespace platform {
@@ -72,6 +73,13 @@ struct Bios::State {
   uint64_t start_of_day_ms = 0;  // milliseconds since local midnight then
 
   MouseDriverState mouse;
+
+  LookHistory looks;
+  uint64_t mouse_events = 0;              // mouse events taken in so far
+  uint64_t mouse_events_seen = 0;         // ... by the last look at the mouse
+  uint64_t clock_seen_ms = ~uint64_t{0};  // the clock at the last look at it (none yet)
+  uint64_t last_shown_ms = 0;             // when the screen last went to the front end
+  uint64_t last_wait_ms = 0;              // when the program last waited
 };
 
 }  // namespace platform

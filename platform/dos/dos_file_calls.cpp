@@ -36,6 +36,7 @@ DosResult<uint16_t> TakeHandle(DosFiles& files, DosResult<std::unique_ptr<OpenFi
 }  // namespace
 
 DosResult<uint16_t> Dos::Create(const char* path, uint8_t attributes) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint16_t>::Fail(at.error);
@@ -45,6 +46,7 @@ DosResult<uint16_t> Dos::Create(const char* path, uint8_t attributes) {
 }
 
 DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   uint8_t access = mode & 7;
   if (access > 2) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidAccess));
@@ -57,6 +59,7 @@ DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
 }
 
 DosStatus Dos::Close(uint16_t handle) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {};
   if (!FileOf(files, handle)) return {files.Fail(kErrorInvalidHandle)};
@@ -65,6 +68,7 @@ DosStatus Dos::Close(uint16_t handle) {
 }
 
 DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
@@ -75,6 +79,7 @@ DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
 }
 
 DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t count) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) {
     if (handle == 1 || handle == 2) {
@@ -90,6 +95,7 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t cou
 }
 
 DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
@@ -100,6 +106,7 @@ DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
 }
 
 DosResult<FileStamp> Dos::GetFileTime(uint16_t handle) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<FileStamp>::Fail(files.Fail(kErrorInvalidHandle));
@@ -109,6 +116,7 @@ DosResult<FileStamp> Dos::GetFileTime(uint16_t handle) {
 }
 
 DosStatus Dos::SetFileTime(uint16_t handle, FileStamp stamp) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   OpenFile* file = FileOf(files, handle);
   if (!file) return {files.Fail(kErrorInvalidHandle)};
@@ -118,6 +126,7 @@ DosStatus Dos::SetFileTime(uint16_t handle, FileStamp stamp) {
 }
 
 DosStatus Dos::Delete(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -126,6 +135,7 @@ DosStatus Dos::Delete(const char* path) {
 }
 
 DosStatus Dos::Rename(const char* old_path, const char* new_path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto from = ResolveName(files, old_path);
   if (!from.ok()) return {from.error};
@@ -138,6 +148,7 @@ DosStatus Dos::Rename(const char* old_path, const char* new_path) {
 }
 
 DosResult<uint8_t> Dos::GetAttributes(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint8_t>::Fail(at.error);
@@ -149,6 +160,7 @@ DosResult<uint8_t> Dos::GetAttributes(const char* path) {
 }
 
 DosStatus Dos::SetAttributes(const char* path, uint8_t attributes) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -158,6 +170,7 @@ DosStatus Dos::SetAttributes(const char* path, uint8_t attributes) {
 }
 
 DosStatus Dos::MakeDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -166,6 +179,7 @@ DosStatus Dos::MakeDirectory(const char* path) {
 }
 
 DosStatus Dos::RemoveDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -177,6 +191,7 @@ DosStatus Dos::RemoveDirectory(const char* path) {
 }
 
 DosStatus Dos::ChangeDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};

@@ -96,11 +96,13 @@ std::string TailText(const uint8_t* tail) {
 
 // The running program's PSP segment.
 uint16_t Dos::CurrentPsp() const {
+  machine_.bios().NoteServiceCall();
   return state_->current_psp;
 }
 
 // Makes `psp` the running program.
 void Dos::SetCurrentPsp(uint16_t psp) {
+  machine_.bios().NoteServiceCall();
   state_->current_psp = psp;
 }
 
@@ -156,6 +158,7 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
 
 // Gives this process a program's PSP and environment as if DOS had loaded it.
 DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail) {
+  machine_.bios().NoteServiceCall();
   auto child = CreateChild(machine_, state_->current_psp, program, 0);
   if (!child.ok()) return child;
   WriteTextTail(machine_.memory(), child.value, tail.data(), tail.size());
@@ -197,6 +200,7 @@ static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word
 
 // Runs a program as a host process in the DOS way and waits for it to end.
 DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
+  machine_.bios().NoteServiceCall();
   PcMemory& memory = machine_.memory();
   const std::vector<std::string>& options_environment = machine_.options().environment;
   std::string host_shell =
@@ -258,6 +262,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     }
   }
 
+  // The terminal goes to the child with the screen as this program left it.
+  machine_.bios().Refresh();
   machine_.console().Release();
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
@@ -288,6 +294,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
 // How the last child ended.
 uint16_t Dos::ReturnCode() {
+  machine_.bios().NoteServiceCall();
   // DOS answers once: a second query gives 0.
   uint16_t code = state_->return_code;
   state_->return_code = 0;
@@ -296,6 +303,7 @@ uint16_t Dos::ReturnCode() {
 
 // Ends the program: its memory goes back to DOS and the process ends.
 void Dos::Terminate(uint8_t code) {
+  machine_.bios().NoteServiceCall();
   (void)MemoryArena(machine_.memory()).FreeOwnedBy(state_->current_psp);
   EndProcess(code);
 }
