@@ -190,6 +190,16 @@ void FlushKeyboard() {
   while (BiosKeyReady() != 0) (void)BiosReadKey();
 }
 
+void ShowProgress() {
+  constexpr uint64_t kProgressIntervalMs = 50;
+  static uint64_t last_shown = 0;
+  platform::Machine& machine = platform::TheMachine();
+  const uint64_t now = machine.clock().MonotonicMilliseconds();
+  if (now - last_shown < kProgressIntervalMs) return;
+  last_shown = now;
+  machine.bios().Refresh();
+}
+
 void SoundTone(unsigned hertz, unsigned milliseconds) {
   platform::Machine& machine = platform::TheMachine();
   machine.bios().Tone(hertz, milliseconds);

@@ -285,6 +285,15 @@ TEST_F(InstallationTest, FirstInstallationWithTheProgramFinder) {
   ExpectScreen(run.waits[8], Box(10, 5, 70, 17,
                                  {{9, 21, "Do you want Korvane to start when you"},
                                   {10, 26, "turn on your computer(Y/N)?"}}));
+  // The search shows where it is and what it found last.
+  ASSERT_FALSE(run.searches.empty());
+  bool progress = false;
+  for (const InstallerScreen& search : run.searches) {
+    progress = progress ||
+               (TextFrom(search, 9, 13, 11) == "Searching: " &&
+                TextFrom(search, 9, 24, 3) == "C:\\" && TextFrom(search, 11, 13, 7) == "Match! ");
+  }
+  EXPECT_TRUE(progress) << Joined(run.searches.back());
   bool counted = false;
   for (const InstallerScreen& pause : run.pauses) {
     counted = counted ||
