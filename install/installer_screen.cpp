@@ -219,6 +219,8 @@ void Pause(unsigned milliseconds) {
     return machine.memory().ReadWord(0x40, 0x6C) |
            static_cast<uint32_t>(machine.memory().ReadWord(0x40, 0x6E)) << 16;
   };
+  // What the pause is for is on the display while it lasts.
+  machine.bios().Refresh();
   const uint32_t start = ticks();
   const uint32_t wanted = static_cast<uint32_t>(milliseconds * 182ull / 10000);
   for (;;) {
