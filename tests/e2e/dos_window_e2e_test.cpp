@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
@@ -44,23 +47,32 @@ int OutputRowAfterEcho(const PaneRows& history, const std::string& echo,
   return -1;
 }
 
-TEST(DosWindowEndToEnd, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  ScratchDirectory dir;
-  for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-    dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
+// The distribution installed in a scratch directory, which is drive C:.
+class InstalledDosWindow : public ::testing::Test {
+ protected:
+  InstalledDosWindow() {
+    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
+      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
+    }
+    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+    std::vector<std::string> errors;
+    EXPECT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET", "program Only = ,N,true\n", "test set",
+                                 errors));
   }
-  dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
-  std::vector<std::string> errors;
-  ASSERT_TRUE(
-      WriteMenuSetFile(dir.path(), "KORVANE.SET", "program Only = ,N,true\n", "test set", errors));
-  TmuxSession session("cd '" + dir.path() + "' && ./KORVANE.EXE", 80, 25,
-                      {{"KORVANE_DRIVES", "C=" + dir.path()},
-                       {"KORVANE_FRONTEND", std::nullopt},
-                       {"KORVANE_KEYS", std::nullopt},
-                       {"KORVANE_KEYS_FD", std::nullopt},
-                       {"KORVANE_SCREEN", std::nullopt},
-                       {"COMSPEC", std::nullopt}});
+
+  std::map<std::string, std::optional<std::string>> Environment() const {
+    return {{"KORVANE_DRIVES", "C=" + dir_.path()}, {"KORVANE_FRONTEND", std::nullopt},
+            {"KORVANE_KEYS", std::nullopt},         {"KORVANE_KEYS_FD", std::nullopt},
+            {"KORVANE_SCREEN", std::nullopt},       {"COMSPEC", std::nullopt}};
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(InstalledDosWindow, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const ScratchDirectory& dir = dir_;
+  TmuxSession session("cd '" + dir.path() + "' && ./KORVANE.EXE", 80, 25, Environment());
   ASSERT_TRUE(session.started());
   PaneRows last;
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
@@ -114,6 +126,29 @@ TEST(DosWindowEndToEnd, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) {
   ASSERT_TRUE(session.SendKeys({"Escape"}));
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
+// Headless, the text of a newly highlighted command comes once the script
+// has let time pass, and the field follows the highlight at once.
+TEST_F(InstalledDosWindow, TheReferenceFollowsTheHighlightOnceTimePasses) {
+  dir_.WriteFile("keys", "Alt-W\nDown\nscreen\nsleep 500\nsleep 1\nsleep 1\nscreen\nEsc\nAlt-X\n");
+  testing::HostRun run;
+  run.program = dir_.PathOf("KORVANE.EXE");
+  run.directory = dir_.path();
+  run.environment = Environment();
+  run.environment["KORVANE_FRONTEND"] = "headless";
+  run.environment["KORVANE_KEYS"] = dir_.PathOf("keys");
+  run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
+  const testing::HostRunResult result = testing::RunHostProgram(run);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string screens = dir_.ReadFile("screens");
+  const size_t second = screens.find("----\n");
+  ASSERT_NE(second, std::string::npos) << screens;
+  const std::string before = screens.substr(0, second);
+  const std::string after = screens.substr(second + 5);
+  EXPECT_NE(before.find("Command: Backup"), std::string::npos) << before;
+  EXPECT_NE(before.find("ATTRIB   external command"), std::string::npos) << before;
+  EXPECT_NE(after.find("BACKUP   external command"), std::string::npos) << after;
 }
 
 }  // namespace

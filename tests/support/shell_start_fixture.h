@@ -42,7 +42,9 @@ class ShellStartTest : public ::testing::Test {
   // A moment in which nothing is typed: a key queued after it is not
   // thrown away as typed ahead by a wait that drops those (the pause line).
   void Pause();
-  // One run of KORVANE.OVL; its exit code.
+  // One run of KORVANE.OVL; its exit code. A run that ended because its
+  // keys were used up leaves the machine's input ended: later runs of the
+  // same Boot read no keys (after a run that left for a program they do).
   int RunShell();
   // Starts the shell without the hand-off marker.
   int RunShellByHand();

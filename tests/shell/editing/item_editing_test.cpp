@@ -101,6 +101,35 @@ TEST_F(ItemEditingTest, AProgramFoundAlongPathFillsInItsDirectory) {
             "program Prog = C:\\MORE,N,prog -v\n");
 }
 
+TEST_F(ItemEditingTest, TheCurrentDirectoryIsSearchedBeforePath) {
+  dir_.WriteFile("wp.com", "");
+  dir_.WriteFile("tools/wp.exe", "");
+  environment_ = {"PATH=" + dir_.PathOf("tools")};
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({kAltA, '1'});
+  FillProgramForm("WP", "WP", "", "N");
+  Keys({key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("WP.COM"));
+  EXPECT_FALSE(Shown("WP.EXE"));
+  EXPECT_EQ(SetNow(), "program First = ,N,first\nprogram WP = C:\\,N,WP\n");
+}
+
+// A program of the host that a Linux user types is found along the host's
+// PATH: no drive holds /usr/bin, so the host root has a letter of its own.
+TEST_F(ItemEditingTest, AHostProgramIsFoundAlongTheHostPath) {
+  environment_ = {"PATH=/usr/bin"};
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({kAltA, '1'});
+  FillProgramForm("Shell", "sh -c true", "", "N");
+  Keys({key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("SH.EXE"));
+  EXPECT_EQ(SetNow(), "program First = ,N,first\nprogram Shell = D:\\USR\\BIN,N,sh -c true\n");
+}
+
 TEST_F(ItemEditingTest, EscapeAtTheDrivePrompt) {
   // With an extension the item is kept without a directory; without one
   // the form comes back with the directory empty.

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/frontend/screen_text.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/help_context.h"
 #include "tests/shell/editing/editing_fixture.h"
+#include "tools/menuset/menu_set_output.h"
 
 namespace korvane {
 namespace {
@@ -35,6 +38,18 @@ class MenuSetManagementTest : public testing::EditingTest {
     }
   }
   bool TitleShows(const std::string& title) { return LastRow(0).find(title) != std::string::npos; }
+  // Whether a screen shown had `title` on its title line and `row` on a
+  // row below.
+  bool ShownTogether(const std::string& title, const std::string& row) {
+    for (const auto& frame : machine().console().frames) {
+      const auto rows = platform::ScreenTextRows(frame.data());
+      if (rows[0].find(title) == std::string::npos) continue;
+      for (size_t r = 2; r < rows.size(); ++r) {
+        if (rows[r].find(row) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
 };
 
 TEST_F(MenuSetManagementTest, ANewSetIsCreatedEmptyAndBecomesCurrent) {
@@ -136,23 +151,29 @@ TEST_F(MenuSetManagementTest, ADirectoryOpensThePickerOnItsSets) {
 TEST_F(MenuSetManagementTest, FiveLevelsOfLinksAndTheWayBack) {
   WriteChain();
   Boot();
-  // Down five levels, each by its second item.
-  Keys({'2', '2', '2', '2', '2'});
-  // A sixth is refused and the menu stays.
-  Keys({'2', key::kEsc});
+  // Down five levels, each by its second item; a sixth is refused and the
+  // menu stays; then Esc five times, up to the top.
+  Keys({'2', '2', '2', '2', '2', '2', key::kEsc});
   Pause();
-  // Esc goes up one level, onto the linking item.
-  Keys({key::kEsc});
+  Keys({key::kEsc, key::kEsc, key::kEsc, key::kEsc, key::kEsc});
   EXPECT_EQ(RunShell(), 0);
   EXPECT_TRUE(Shown("Linked menu sets can be only 5 levels deep."));
-  EXPECT_TRUE(Shown("Level 5"));
   EXPECT_FALSE(Shown("1. P6"));
-  EXPECT_EQ(handoff().linkDepth(), 4);
-  EXPECT_STREQ(handoff().menuSetName(), "L4.SET");
+  // Each level was shown under the linking item's name, and each Esc came
+  // back onto the item that had linked down.
+  for (int level = 5; level >= 1; --level) {
+    SCOPED_TRACE(level);
+    EXPECT_TRUE(ShownTogether("Level " + std::to_string(level), "   1. P" + std::to_string(level)));
+    if (level < 5) {
+      EXPECT_TRUE(ShownTogether("Level " + std::to_string(level),
+                                "► 2. Level " + std::to_string(level + 1)));
+    }
+  }
+  EXPECT_EQ(handoff().linkDepth(), 0);
+  EXPECT_STREQ(handoff().menuSetName(), "KORVANE.SET");
   EXPECT_EQ(TheNavigation().currentMenu->cursorIndex, 1);
-  EXPECT_TRUE(TitleShows("Level 4")) << LastRow(0);
-  EXPECT_FALSE(TheShell().topLevel);
-  EXPECT_TRUE(Shown("Esc-Previous menu"));
+  EXPECT_TRUE(TheShell().topLevel);
+  EXPECT_EQ(LastRow(1).substr(70), "Alt-X Exit");
 }
 
 TEST_F(MenuSetManagementTest, CtrlHomeGoesToTheTopOfTheChain) {
@@ -206,17 +227,28 @@ TEST_F(MenuSetManagementTest, AProgramRunFromTheFourthLinkedSetComesBackToItsIte
 
 TEST_F(MenuSetManagementTest, AParentSetThatChangedEndsTheChain) {
   WriteChain();
+  std::vector<std::string> errors;
+  // L1.SET without its first item: the linking item starts elsewhere.
+  const auto changed = CompileMenuSet("link Level 2 = L2.SET\n", "changed", errors);
+  ASSERT_TRUE(changed);
   Boot();
-  Keys({'2', '2'});
+  // Two levels down, then L1.SET changes while L2.SET is shown, then Esc.
+  bool rewritten = false;
+  machine().console().onPoll = [&] {
+    if (rewritten || std::string(TheNavigation().title) != "Level 2") return;
+    dir_.WriteFile("l1.set", std::string(changed->begin(), changed->end()));
+    rewritten = true;
+  };
+  Keys({'2', '2', key::kEsc, key::kEsc});
   EXPECT_EQ(RunShell(), 0);
-  ASSERT_EQ(handoff().linkDepth(), 2);
-  // L1.SET loses its first item: the linking item is elsewhere now.
-  WriteSet("", "L1.SET", "link Level 2 = L2.SET\n");
-  Keys({key::kEsc, key::kEsc});
-  EXPECT_EQ(RunShell(), 0);
+  machine().console().onPoll = nullptr;
+  EXPECT_TRUE(rewritten);
   EXPECT_TRUE(Shown("Korvane can't get back to the previous menu set."));
   EXPECT_EQ(handoff().linkDepth(), 0);
+  // The set shown is the top of a new chain.
+  EXPECT_STREQ(handoff().menuSetName(), "L2.SET");
   EXPECT_TRUE(TheShell().topLevel);
+  EXPECT_EQ(LastRow(1).substr(70), "Alt-X Exit");
 }
 
 TEST_F(MenuSetManagementTest, ALinkedItemIsAddedWithItsExtension) {
