@@ -75,8 +75,7 @@ void AppendEntry(Menu* list, MenuItem*& last, const uint8_t* area) {
 // only when the mask asks for them), "." left out.
 void ReadPass(Menu* list, MenuItem*& last, const char* pattern, uint8_t mask) {
   uint8_t area[kFindAreaSize];
-  for (int found = FindFirstEntry(pattern, mask, area); found == 0;
-       found = FindNextEntry(mask, area)) {
+  for (int found = FindFirstEntry(pattern, mask, area); found == 0; found = FindNextEntry(area)) {
     const char* name = reinterpret_cast<const char*>(area + platform::find_area::kName);
     if (std::strcmp(name, ".") == 0) continue;
     if (mask == kDirectoryMask &&
