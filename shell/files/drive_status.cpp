@@ -62,10 +62,6 @@ int FindFirstEntry(const char* path, uint8_t mask, uint8_t* area) {
   return Reported(FindFirstMatching(path, mask, area), path);
 }
 
-int FindNextEntry(uint8_t* area) {
-  return Reported(FindNext(area), "");
-}
-
 int CurrentDirectory(char* buffer, bool substituting) {
   for (;;) {
     LastDosError = 0;

@@ -151,6 +151,11 @@ int RunNestedList(const MenuItem* item) {
 
 }  // namespace
 
+LaunchHooks& TheLaunchHooks() {
+  static LaunchHooks hooks;
+  return hooks;
+}
+
 int RunItem(MenuItem* item) {
   switch (item->type) {
     case kCommandItem:
@@ -160,7 +165,7 @@ int RunItem(MenuItem* item) {
     case kSubmenuItem:
       OpenSubmenu(item);
     case kLinkedSetItem:
-      // Linked menu sets are not part of this shell yet.
+      if (TheLaunchHooks().openLinkedSet != nullptr) TheLaunchHooks().openLinkedSet(item);
       return 1;
     case kNestedListItem:
       return RunNestedList(item);

@@ -15,32 +15,13 @@ namespace korvane {
 int UseDosWindow(int argument);
 int FindFiles(int argument);
 
-// Menu setup (F3 of the main bar).
+// Menu setup (F3 of the main bar); its editing commands, those of the "Add
+// a menu item" pop-up and of the menu sets are the editing floor's.
 int SelectThisMenuItem(int argument);
-int AddMenuItem(int argument);
-int EditMenuItem(int argument);
-int CutToClipboard(int argument);
-int CopyToClipboard(int argument);
-int PasteFromClipboard(int argument);
-
-// The "Add a menu item" pop-up.
-int AddProgram(int argument);
-int AddSubmenu(int argument);
-int AddLinkedItem(int argument);
 
 // Configuration (F4 of the main bar).
 int SetDisplayColors(int argument);
 int SetMainMenuTitle(int argument);
-int SwitchMenuSets(int argument);
-int CreateMenuSet(int argument);
 int CustomerInformation(int argument);
-
-// What the navigation needs of the linked menu sets: going back up one
-// level (Esc at the main menu of a linked set), back to the first set of
-// the chain (Ctrl-Home in a linked set), and the title of a linked set's
-// main menu.
-void ReturnToParentSet();
-void ReturnToFirstSet();
-[[nodiscard]] const char* LinkedSetTitle();
 
 }  // namespace korvane

@@ -4,6 +4,9 @@
 #include <initializer_list>
 #include <span>
 
+#include "shell/editing/clipboard.h"
+#include "shell/editing/item_editing.h"
+#include "shell/editing/menu_set_management.h"
 #include "shell/files/file_manager_commands.h"
 #include "shell/services/working_state.h"
 #include "shell/start/builtin_commands.h"

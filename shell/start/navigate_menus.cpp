@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/config/config.h"
+#include "shell/editing/menu_set_management.h"
 #include "shell/launch/run_item.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"

@@ -5,9 +5,11 @@
 #include "loader/handoff_block.h"
 #include "platform/pc/registers.h"
 #include "shell/config/config.h"
+#include "shell/editing/menu_set_management.h"
 #include "shell/help/help_file.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/pause_line.h"
+#include "shell/launch/run_item.h"
 #include "shell/launch/screen_wipes.h"
 #include "shell/menus/config_menus.h"
 #include "shell/menus/current_menu_set.h"
@@ -352,6 +354,7 @@ int StartPass(uint32_t returnOffset, AdapterCode adapter) {
   PrepareBuiltInMenus();
   TheOutOfMemoryHooks().storeReturnItem = &StoreReturnItem;
   TheOutOfMemoryHooks().saveShellState = &SaveShellState;
+  TheLaunchHooks().openLinkedSet = &OpenLinkedSet;
 
   if (ReadConfig() == 0) return Fatal(kNoConfiguration);
   ShowSettingsInMenus(TheShellConfig());

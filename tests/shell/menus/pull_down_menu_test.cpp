@@ -94,13 +94,15 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
     uint16_t openEntry;  // a bar key on the help-context stack, or 0
     KeyCode key;
     int result;
+    bool box = false;  // the command waits for an Esc
   };
   constexpr KeyCode kAltC = 0x2E00;
   constexpr KeyCode kAltM = 0x3200;
   constexpr KeyCode kAltF = 0x2100;
   const Case cases[] = {
-      {"Copy to clipboard", &menus.mainBar, 0, kAltC, 1},
-      {"Use file manager (left with Esc)", &menus.mainBar, 0, kAltF, 1},
+      // Nothing is selected: the command says so and is done, by hot key.
+      {"Copy to clipboard", &menus.mainBar, 0, kAltC, 2, true},
+      {"Use file manager (left with Esc)", &menus.mainBar, 0, kAltF, 1, true},
       {"with a pull-down open", &menus.mainBar, key::kF3, kAltC, 0},
       {"Move files on the main screen", &menus.mainBar, 0, kAltM, 0},
       {"Move files in the file manager", &menus.fileManagerBar, 0, kAltM, 2},
@@ -115,7 +117,7 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
     SCOPED_TRACE(c.name);
     TheNavigation().currentBar = c.bar;
     if (c.openEntry != 0) PushHelpContext(c.openEntry);
-    if (c.key == kAltF && c.result != 0) screen_.Keys({key::kEsc});
+    if (c.box) screen_.Keys({key::kEsc});
     EXPECT_EQ(FindHotKey(c.key), c.result);
     if (c.openEntry != 0) PopHelpContext();
     EXPECT_EQ(HelpContext().depth, 0);

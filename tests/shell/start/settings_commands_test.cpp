@@ -14,7 +14,7 @@
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
 #include "tests/shell/config/config_fixture.h"
-#include "tests/shell/start/shell_start_fixture.h"
+#include "tests/support/shell_start_fixture.h"
 #include "tests/support/handoff_session.h"
 
 namespace korvane::testing {

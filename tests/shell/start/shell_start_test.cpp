@@ -16,7 +16,7 @@
 #include "shell/services/shell_state.h"
 #include "shell/ui/help_context.h"
 #include "shell/ui/memory.h"
-#include "tests/shell/start/shell_start_fixture.h"
+#include "tests/support/shell_start_fixture.h"
 
 namespace korvane {
 namespace {

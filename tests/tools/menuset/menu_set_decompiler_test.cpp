@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host_program.h"
+#include "tests/support/scratch_directory.h"
 #include "tools/menuset/menu_set_output.h"
 
 namespace korvane {
@@ -128,6 +130,34 @@ TEST(MenuSetDecompilerTest, AForeignWritersFileDescribesButDoesNotCompileBack) {
   const std::string text = Decompile(bytes);
   EXPECT_EQ(text, "program A = ,N,a\n");
   EXPECT_NE(Compile(text), bytes);
+}
+
+// The installed tool both ways: a shipped set decompiled to a file and
+// compiled from it again is the very same file; usage and faults exit non-zero.
+TEST(MenuSetDecompilerTest, TheInstalledToolRoundTripsAShippedSet) {
+  testing::ScratchDirectory dir;
+  const std::string tool = std::string(KORVANE_DIST_DIR) + "/korvane-menuset";
+  const std::string shipped = std::string(KORVANE_DIST_DIR) + "/KORVANE.SET";
+  testing::HostRun run;
+  run.program = tool;
+  run.directory = dir.path();
+  run.arguments = {"decompile", shipped, dir.PathOf("korvane.txt")};
+  EXPECT_EQ(testing::RunHostProgram(run).exit_code, 0);
+  run.arguments = {"compile", dir.PathOf("korvane.txt"), dir.PathOf("AGAIN.SET")};
+  EXPECT_EQ(testing::RunHostProgram(run).exit_code, 0);
+  std::ifstream in(shipped, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_EQ(dir.ReadFile("AGAIN.SET"), original);
+  EXPECT_NE(dir.ReadFile("korvane.txt").find("submenu "), std::string::npos);
+
+  dir.WriteFile("broken.set", "not a set");
+  run.arguments = {"decompile", dir.PathOf("broken.set")};
+  const testing::HostRunResult broken = testing::RunHostProgram(run);
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_NE(broken.output.find("no menu set"), std::string::npos) << broken.output;
+  run.arguments = {"frobnicate"};
+  EXPECT_EQ(testing::RunHostProgram(run).exit_code, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "loader/handoff_block.h"
 #include "shell/ui/key_codes.h"
@@ -23,7 +24,7 @@ class ShellStartTest : public ::testing::Test {
 
   // Writes the menu set that `description` describes (the menu set
   // compiler's form) as `dos_name` in the host folder `folder` of C: ("" is
-  // the root). Call before Boot.
+  // the root), before Boot or between runs.
   void WriteSet(const std::string& folder, const std::string& dos_name,
                 const std::string& description);
   // Builds the machine with the current directory in `current_folder` and
@@ -36,10 +37,14 @@ class ShellStartTest : public ::testing::Test {
   // Queues keys for the next run; the run ends as after Alt-X when they are
   // used up.
   void Keys(std::initializer_list<KeyCode> keys);
+  // Queues the characters of `text` as keys, one after another.
+  void Type(const std::string& text);
   // A moment in which nothing is typed: a key queued after it is not
   // thrown away as typed ahead by a wait that drops those (the pause line).
   void Pause();
-  // One run of KORVANE.OVL; its exit code.
+  // One run of KORVANE.OVL; its exit code. A run that ended because its
+  // keys were used up leaves the machine's input ended: later runs of the
+  // same Boot read no keys (after a run that left for a program they do).
   int RunShell();
   // Starts the shell without the hand-off marker.
   int RunShellByHand();
@@ -56,6 +61,8 @@ class ShellStartTest : public ::testing::Test {
   ScratchDirectory dir_;
   // Further drives for Boot, as the drive map writes them (";D=/path").
   std::string moreDrives_;
+  // The host environment for Boot ("PATH=/usr/bin"); empty unless set.
+  std::vector<std::string> environment_;
   std::unique_ptr<TestMachine> machine_;
 
  private:

@@ -1,4 +1,4 @@
-#include "tests/shell/start/shell_start_fixture.h"
+#include "tests/support/shell_start_fixture.h"
 
 #include <cstring>
 #include <vector>
@@ -28,8 +28,10 @@ void ShellStartTest::WriteSet(const std::string& folder, const std::string& dos_
   std::vector<std::string> errors;
   const std::string host = folder.empty() ? dir_.path() : dir_.PathOf(folder);
   if (!folder.empty()) dir_.MakeDirectory(folder);
-  ASSERT_TRUE(WriteMenuSetFile(host, dos_name, description, dos_name, errors))
-      << (errors.empty() ? "" : errors.front());
+  const bool written = WriteMenuSetFile(host, dos_name, description, dos_name, errors);
+  // The compiler's machine has gone; a session booted before goes on.
+  if (machine_) platform::SetTheMachine(&machine_->machine());
+  ASSERT_TRUE(written) << (errors.empty() ? "" : errors.front());
 }
 
 void ShellStartTest::Boot(const std::string& current_folder, const std::string& shell_path) {
@@ -38,6 +40,7 @@ void ShellStartTest::Boot(const std::string& current_folder, const std::string& 
   options.host_directory = current_folder.empty() ? dir_.path() : dir_.PathOf(current_folder);
   options.program_directory = dir_.path();
   options.mouse = 0;
+  options.environment = environment_;
   machine_.reset();  // a machine going clears the current one
   machine_ = std::make_unique<TestMachine>(options);
   machine_->console().keepFrames = true;
@@ -61,6 +64,11 @@ void ShellStartTest::SetLoaderName(const std::string& name) {
 
 void ShellStartTest::Keys(std::initializer_list<KeyCode> keys) {
   for (const KeyCode key : keys) machine_->console().QueueKey(key);
+}
+
+void ShellStartTest::Type(const std::string& text) {
+  for (const char c : text)
+    machine_->console().QueueKey(static_cast<KeyCode>(static_cast<uint8_t>(c)));
 }
 
 void ShellStartTest::FreeProgramMemory(uint16_t psp) {
