@@ -237,6 +237,12 @@ void CopyFile(const PathText& source, const PathText& destination) {
   (void)FileErrorReport(ReportKind::kFatal, destination);
 }
 
+// A name of the list without the blanks that pad it, which are no part of
+// the DOS name.
+std::string_view DosName(std::string_view listed) {
+  return listed.substr(0, listed.find_last_not_of(' ') + 1);
+}
+
 void CopyDistribution(const Installation& installation) {
   const DistributionFile files[] = {
       {"KORVANE.EXE", "KORVANE.EXE"},
@@ -253,17 +259,10 @@ void CopyDistribution(const Installation& installation) {
     PathText shown(installation.installDirectory);
     shown.Append(file.destination);
     CenterText(10, 70, k + 3, std::to_string(k) + ". " + std::string(shown.view()));
-    // The blanks that pad a name in the list are no part of the DOS name.
-    const std::string_view source_name =
-        std::string_view(file.source)
-            .substr(0, std::string_view(file.source).find_last_not_of(' ') + 1);
-    const std::string_view destination_name =
-        std::string_view(file.destination)
-            .substr(0, std::string_view(file.destination).find_last_not_of(' ') + 1);
     PathText source(installation.sourceDirectory);
-    source.Append(source_name);
+    source.Append(DosName(file.source));
     PathText destination(installation.installDirectory);
-    destination.Append(destination_name);
+    destination.Append(DosName(file.destination));
     CopyFile(source, destination);
     ++k;
   }
@@ -351,7 +350,6 @@ PathText AskKorvaneDirectory() {
     CenterText(10, 70, 6, "or type the correct path and press Enter");
     HorizontalRule(8, 70 - 10);
     WriteAt(10, 10, path);
-    (void)BuildHardDriveList();
     path = EditPathField(path, 10);
     PathText loader(path);
     loader.Append("\\KORVANE.EXE");

@@ -199,18 +199,23 @@ void SoundTone(unsigned hertz, unsigned milliseconds) {
 
 void Pause(unsigned milliseconds) {
   platform::Machine& machine = platform::TheMachine();
-  constexpr unsigned kHundredthsPerDay = 24u * 60 * 60 * 100;
-  auto now = [&machine] {
-    const platform::DosTime t = machine.dos().GetTime();
-    return ((t.hour * 60u + t.minute) * 60u + t.second) * 100u + t.hundredths;
+  // The BIOS tick count (18.2 a second) measures the pause; each turn looks
+  // at the DOS time, as a program that waits on the clock does, and reads
+  // the count as time has brought it.
+  constexpr uint32_t kTicksPerDay = 0x1800B0;
+  auto ticks = [&machine] {
+    (void)machine.dos().GetTime();
+    machine.bios().UpdateTickCount();
+    return machine.memory().ReadWord(0x40, 0x6C) |
+           static_cast<uint32_t>(machine.memory().ReadWord(0x40, 0x6E)) << 16;
   };
-  const unsigned start = now();
-  const unsigned wanted = milliseconds / 10;
+  const uint32_t start = ticks();
+  const uint32_t wanted = static_cast<uint32_t>(milliseconds * 182ull / 10000);
   for (;;) {
-    const unsigned elapsed = (now() + kHundredthsPerDay - start) % kHundredthsPerDay;
+    const uint32_t elapsed = (ticks() + kTicksPerDay - start) % kTicksPerDay;
     if (elapsed >= wanted) return;
     // Between looks at the clock the program gives the host its time back.
-    machine.clock().Sleep(std::min(55u, (wanted - elapsed) * 10));
+    machine.clock().Sleep(55);
   }
 }
 

@@ -215,6 +215,33 @@ uint16_t DisketteDrive::DeleteEntry(const Volume& volume, Slot slot) {
   return WriteSectors(volume, slot.sector, 1, sector);
 }
 
+uint16_t DisketteDrive::DropLongName(const Volume& volume, uint16_t directory, Slot slot) {
+  auto sectors = DirectorySectors(volume, directory);
+  const std::vector<uint32_t>& list = sectors.value;
+  auto at = std::find(list.begin(), list.end(), slot.sector);
+  if (at == list.end()) return kErrorNone;
+  uint8_t buffer[kSectorBytes];
+  // Entries before the slot, newest sector first, while they are parts of a
+  // long name.
+  for (auto s = at;; --s) {
+    uint16_t error = ReadSectors(&volume, *s, 1, buffer);
+    if (error != kErrorNone) return error;
+    uint32_t index = s == at ? slot.index : kEntriesPerSector;
+    bool changed = false;
+    bool more = true;
+    while (index > 0 && more) {
+      uint8_t* raw = buffer + --index * kEntryBytes;
+      more = raw[11] == kLongNameAttributes && raw[0] != kDeletedMark && raw[0] != 0x00;
+      if (more) {
+        raw[0] = kDeletedMark;
+        changed = true;
+      }
+    }
+    if (changed) error = WriteSectors(volume, *s, 1, buffer);
+    if (error != kErrorNone || !more || s == list.begin()) return error;
+  }
+}
+
 DosResult<DisketteDrive::Found> DisketteDrive::Find(Volume& volume, const DosPath& path) {
   Found found;
   if (path.empty()) {
@@ -426,7 +453,8 @@ DosStatus DisketteDrive::Delete(const DosPath& path) {
   const DirectoryEntry& e = f.entry;
   if (e.attributes & (kAttributeDirectory | kAttributeReadOnly)) return {kErrorAccessDenied};
   FreeChain(v, e.cluster);
-  uint16_t error = DeleteEntry(v, *f.slot);
+  uint16_t error = DropLongName(v, f.directory, *f.slot);
+  if (error == kErrorNone) error = DeleteEntry(v, *f.slot);
   if (error == kErrorNone) error = WriteFat(v);
   return {error};
 }
@@ -449,6 +477,9 @@ DosStatus DisketteDrive::Rename(const DosPath& from, const DosPath& to) {
     return {kErrorAccessDenied};
   }
   entry.name = to.back();
+  // A long name of other systems does not name the renamed entry.
+  uint16_t dropped = DropLongName(v, source.value.directory, *source.value.slot);
+  if (dropped != kErrorNone) return {dropped};
   if (source.value.directory == target.value.directory) {
     return {WriteEntry(v, *source.value.slot, entry)};
   }
@@ -532,7 +563,8 @@ DosStatus DisketteDrive::RemoveDirectory(const DosPath& path) {
     }
   }
   FreeChain(v, f.entry.cluster);
-  uint16_t error = DeleteEntry(v, *f.slot);
+  uint16_t error = DropLongName(v, f.directory, *f.slot);
+  if (error == kErrorNone) error = DeleteEntry(v, *f.slot);
   if (error == kErrorNone) error = WriteFat(v);
   return {error};
 }

@@ -75,6 +75,9 @@ class DisketteDrive : public Drive {
   uint16_t ReadEntry(const Volume& volume, Slot slot, DirectoryEntry* entry);
   uint16_t WriteEntry(const Volume& volume, Slot slot, const DirectoryEntry& entry);
   uint16_t DeleteEntry(const Volume& volume, Slot slot);
+  // Marks deleted the long-name parts that other systems put in front of the
+  // entry at `slot` of `directory`, once they no longer name it.
+  uint16_t DropLongName(const Volume& volume, uint16_t directory, Slot slot);
   // A free cluster, taken as the end of a chain; 0 when the disk is full.
   uint16_t Allocate(Volume& volume, uint16_t after);
   void FreeChain(Volume& volume, uint16_t cluster);

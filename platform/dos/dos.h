@@ -22,6 +22,10 @@ enum FileAttribute : uint8_t {
   kAttributeVolume = 0x08,
   kAttributeDirectory = 0x10,
   kAttributeArchive = 0x20,
+  // Not a DOS bit: a search mask with it finds only the entries that share
+  // a bit with the rest of the mask (DOS gives ordinary files to a search
+  // for directories too), and passes the others without looking them up.
+  kSearchOnlyMatching = 0x80,
 };
 
 // The 43-byte result area of find first / find next (the disk transfer area).

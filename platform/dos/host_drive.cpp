@@ -57,7 +57,7 @@ bool InGroup(gid_t gid) {
 // would; the superuser, who may write anything, meets read-only files as
 // those without any write bit.
 bool Writable(const struct stat& st) {
-  uid_t euid = geteuid();
+  static const uid_t euid = geteuid();
   if (euid == 0) return (st.st_mode & 0222) != 0;
   if (st.st_uid == euid) return (st.st_mode & S_IWUSR) != 0;
   if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
@@ -220,11 +220,15 @@ mode_t CreationMode(const FcbName& name) {
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override {
-    if (dir_fd >= 0) close(dir_fd);
+    if (dir != nullptr) closedir(dir);
   }
 
   std::optional<EntryDetails> Details(size_t index) const override {
     return DetailsOfEntry(view_entry[index]);
+  }
+
+  std::optional<EntryDetails> OwnDetails() const override {
+    return EntryDetails{kAttributeDirectory, 0, FileStampFromUnix(modified.tv_sec)};
   }
 
   // The entry's details now; empty when it has gone since the read.
@@ -250,6 +254,10 @@ class HostListing : public DirectoryListing {
     size_t entry = FindDirect(name);
     if (entry != kAbsent || std::memchr(name.data(), '~', name.size()) == nullptr) return entry;
     Complete();
+    if (by_name.empty()) {
+      by_name.reserve(names_.size());
+      for (size_t k = 0; k < names_.size(); ++k) by_name.emplace(names_[k].name, k);
+    }
     auto it = by_name.find(name);
     return it == by_name.end() ? kAbsent : view_entry[it->second];
   }
@@ -287,12 +295,10 @@ class HostListing : public DirectoryListing {
     std::vector<std::string> dos_names = MapDirectoryNames(inputs);
     names_.reserve(listed.size());
     view_entry.reserve(listed.size());
-    by_name.reserve(listed.size());
     entry_view.assign(entries.size(), kAbsent);
     for (size_t k = 0; k < listed.size(); ++k) {
       if (dos_names[k].empty()) continue;
       FcbName fcb = ToFcbName(dos_names[k]);
-      by_name.emplace(fcb, names_.size());
       entry_view[listed[k]] = names_.size();
       names_.push_back({fcb, Attributes(listed[k])});
       view_entry.push_back(listed[k]);
@@ -300,12 +306,18 @@ class HostListing : public DirectoryListing {
   }
 
   // Reads the directory `host_directory` of the drive at `root`, open at
-  // `fd` (taken over): names and types only.
-  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat,
+  // `fd` (taken over), on a file system mounted read-only or not: names and
+  // types only.
+  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat, bool read_only_fs,
                                            std::shared_ptr<const HostMounts> mounts,
                                            const std::string& root,
                                            const std::string& host_directory) {
     auto listing = std::make_shared<HostListing>();
+    listing->dir = fdopendir(fd);
+    if (listing->dir == nullptr) {
+      close(fd);
+      return nullptr;
+    }
     listing->dir_fd = fd;
     listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
     listing->mounts = std::move(mounts);
@@ -316,21 +328,17 @@ class HostListing : public DirectoryListing {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     listing->racy = Nanoseconds(now) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
-    struct statvfs vfs {};
-    listing->read_only_fs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-
-    DIR* dir = fdopendir(dup(fd));
-    if (dir == nullptr) return nullptr;
-    while (dirent* e = readdir(dir)) {
+    listing->read_only_fs = read_only_fs;
+    while (dirent* e = readdir(listing->dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
       listing->entries.push_back({std::string(name), e->d_type, false, false});
     }
-    closedir(dir);
     return listing;
   }
 
-  int dir_fd = -1;
+  DIR* dir = nullptr;
+  int dir_fd = -1;  // of `dir`
   timespec modified{};
   ino_t inode = 0;
   bool racy = false;
@@ -473,7 +481,8 @@ class HostListing : public DirectoryListing {
   bool spelled_index_built = false;
   std::unordered_map<std::string, size_t> by_spelling;
   std::vector<size_t> next_spelled;
-  // The full view: names_[k] is entry view_entry[k]; entry_view maps back.
+  // The full view: names_[k] is entry view_entry[k]; entry_view maps back;
+  // by_name, built when an alias is first looked up, maps a name to k.
   bool complete = false;
   std::unordered_map<FcbName, size_t, FcbNameHash> by_name;
   std::vector<size_t> view_entry;
@@ -510,7 +519,10 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
-  std::shared_ptr<HostListing> listing = HostListing::Read(fd, st, mounts_, root_, host_directory);
+  struct statvfs vfs {};
+  bool read_only_fs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+  std::shared_ptr<HostListing> listing =
+      HostListing::Read(fd, st, read_only_fs, mounts_, root_, host_directory);
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
 #include "shell/help/help_file.h"
 #include "shell/help/help_trees.h"
 #include "shell/help/help_window.h"
 #include "shell/help/marked_text.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bios_services.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/screen.h"
 
@@ -64,13 +64,6 @@ constexpr int kHintRow = 24;
 constexpr int kHintPaneColumn = 57 - (sizeof kMoreHint - 1);
 // The text rests this many ticks before it is loaded (about 0.4 seconds).
 constexpr uint32_t kIdleTicks = 7;
-
-// The BIOS tick count at 0040:006C.
-uint32_t BiosTicks() {
-  platform::PcMemory& memory = platform::TheMachine().memory();
-  return memory.ReadWord(0x0040, 0x006C) | static_cast<uint32_t>(memory.ReadWord(0x0040, 0x006E))
-                                               << 16;
-}
 
 // The screen column at which the window of section title `section` starts.
 int SectionStart(int section) {
@@ -192,7 +185,7 @@ void UpdateReference(MenuItem* item, int action) {
     if (!r.deferred) {
       // The text of a newly highlighted command follows once it rests.
       ReferenceTextPending() = true;
-      r.pendingTicks = BiosTicks();
+      r.pendingTicks = BiosTickCount();
       r.lineCount = 0;
       r.firstLine = 0;
       return;
@@ -215,7 +208,7 @@ void UpdateReference(MenuItem* item, int action) {
 }
 
 void ReferenceIdleCheck() {
-  if (ReferenceTextPending() && BiosTicks() - g_reference.pendingTicks > kIdleTicks) {
+  if (ReferenceTextPending() && BiosTickCount() - g_reference.pendingTicks > kIdleTicks) {
     UpdateReference(nullptr, kLoadWhenIdle);
   }
 }

@@ -1,9 +1,11 @@
 #include "shell/dosutil/dos_window.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "shell/dosutil/dos_reference.h"
+#include "shell/files/drive_status.h"
+#include "shell/files/file_list.h"
+#include "shell/files/file_manager.h"
 #include "shell/help/help_window.h"
 #include "shell/launch/launch.h"
 #include "shell/launch/pause_line.h"
@@ -31,7 +33,6 @@ constexpr uint16_t kFieldWidth = 60;
 // The title on the body's first row.
 constexpr char kTitlePrefix[] = "Current path is ";
 constexpr char kShortenedPath[] = "(...)";
-constexpr char kInvalidDrive[] = "[invalid drive]";
 constexpr int kBodyColumns = kDosWindowRight - kDosWindowLeft + 1;
 constexpr int kTitleColumns = kBodyColumns - 2;
 
@@ -68,39 +69,25 @@ FunctionKeyBar g_windowBar{nullptr};
 void (*g_outerIdle)() = nullptr;
 
 void DosWindowIdle() {
-  ReferenceIdleCheck();
   if (g_outerIdle != nullptr) g_outerIdle();
+  ReferenceIdleCheck();
 }
 
-// Makes `path` (with its drive) current without a word to the user.
-bool EnterQuietly(const char* path) {
-  if (path[0] != '\0' && path[1] == ':') {
-    const auto drive =
-        static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A');
-    (void)SelectDrive(drive);
-    if (GetCurrentDrive() != drive) return false;
-  }
-  const bool entered = DosChangeDir(path);
-  LastDosError = 0;
-  return entered;
-}
-
-// Goes to the directory where the file manager or the last DOS window left
-// off; failing that to drive C:'s current directory, and failing that the
-// path is "[invalid drive]".
+// Goes, without a word to the user, to the directory where the file manager
+// or the last DOS window left off; failing that to drive C:'s current
+// directory, and failing that the path is "[invalid drive]".
 void EnterSavedDirectory() {
   ShellWorkingState& shell = TheShell();
-  const char* saved = shell.handoffAddress.is_null() ? "" : Handoff().fileManagerDir();
-  char path[kCurrentDirSize];
-  const bool entered = saved[0] == '\0' || EnterQuietly(saved);
-  if (!entered || CurrentDirWithDrive(path) == nullptr) {
-    LastDosError = 0;
-    (void)SelectDrive(kDriveC);
-    if (GetCurrentDrive() != kDriveC || CurrentDirWithDrive(path) == nullptr) {
-      std::strcpy(path, kInvalidDrive);
-    }
+  char saved[kDirBufferSize];
+  saved[0] = '\0';
+  if (!shell.handoffAddress.is_null()) {
+    std::strncpy(saved, Handoff().fileManagerDir(), sizeof saved - 1);
+    saved[sizeof saved - 1] = '\0';
   }
+  if (saved[0] != '\0' && ChangeDriveAndDirectory(saved, true) == 0) (void)SelectDrive(kDriveC);
   LastDosError = 0;
+  char path[kPathSize];
+  (void)CurrentDirectory(path, true);
   std::strcpy(shell.currentPath, path);
 }
 
@@ -318,6 +305,10 @@ void OpenDosWindow() {
   dialog.top = kDosWindowTop;
   dialog.right = kDosWindowRight;
   dialog.bottom = kDosWindowBottom;
+  // What may run out of memory comes before the hooks and the bar change,
+  // so that an abandoned opening leaves them as they were.
+  void* const saved =
+      SaveArea(kDosWindowLeft - 1, kDosWindowTop - 1, kDosWindowRight, kDosWindowBottom + 1);
   reference.field = &field;
   reference.textBuffer = static_cast<char*>(MemAlloc(kReferenceBufferSize));
   reference.lineCount = 0;
@@ -330,8 +321,6 @@ void OpenDosWindow() {
   g_outerIdle = TheUiHooks().clockTick;
   TheUiHooks().clockTick = &DosWindowIdle;
   HideCursor();
-  void* const saved =
-      SaveArea(kDosWindowLeft - 1, kDosWindowTop - 1, kDosWindowRight, kDosWindowBottom + 1);
   Menu* const list = DosCommandList();
 
   reference.deferredAction = kLoadWhenIdle;

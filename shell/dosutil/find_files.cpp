@@ -38,7 +38,7 @@ void ErrorLine(const char* text) {
 
 // The drive of the file manager's path, else of the current path.
 char StartingDrive() {
-  const char saved = Handoff().fileManagerDir()[0];
+  const char saved = TheShell().handoffAddress.is_null() ? '\0' : Handoff().fileManagerDir()[0];
   if (saved >= 'A' && saved <= 'Z') return saved;
   return TheShell().currentPath[0];
 }

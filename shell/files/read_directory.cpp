@@ -10,6 +10,7 @@
 #include "shell/services/recovery.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 #include "shell/ui/memory.h"
 
 namespace korvane {
@@ -41,9 +42,19 @@ DialogLine g_noMemoryLine{
     .label = "There is not enough memory available to do this operation", .row = 2, .column = 2};
 Dialog g_noMemoryBox{.firstLine = &g_noMemoryLine};
 
-// Appends one entry at the end of the list; runs out of memory like any
-// allocation.
-void AppendEntry(Menu* list, MenuItem*& last, const uint8_t* area) {
+// The entries read so far: the directories and the files in two chains,
+// each in the order DOS gave them, joined into the list when the read ends
+// (however it ends).
+struct ReadChains {
+  MenuItem* first[2];
+  MenuItem* last[2];
+  uint16_t count;
+};
+constexpr int kDirectoryChain = 0;
+constexpr int kFileChain = 1;
+
+// Appends one entry to its chain; runs out of memory like any allocation.
+void AppendEntry(Menu* list, ReadChains& chains, const uint8_t* area) {
   auto* entry = static_cast<DirEntry*>(MemAlloc(sizeof(DirEntry)));
   FoundFile found{};
   found.name = reinterpret_cast<const char*>(area + platform::find_area::kName);
@@ -61,29 +72,46 @@ void AppendEntry(Menu* list, MenuItem*& last, const uint8_t* area) {
   entry->item.name = entry->text;
   entry->item.displayKind = kTextLineKind;
   entry->item.owner = list;
+  const int chain = (found.attributes & kDirectoryAttribute) != 0 ? kDirectoryChain : kFileChain;
+  MenuItem*& last = chains.last[chain];
   entry->item.previous = last;
   if (last != nullptr) {
     last->next = &entry->item;
   } else {
-    list->firstItem = &entry->item;
+    chains.first[chain] = &entry->item;
   }
   last = &entry->item;
-  ++list->itemCount;
+  ++chains.count;
 }
 
-// One pass of the search: every match of `pattern` with `mask` (directories
-// only when the mask asks for them), "." left out.
-void ReadPass(Menu* list, MenuItem*& last, const char* pattern, uint8_t mask) {
+// One pass of the search over `pattern` with `mask`, taking the entries of
+// the kinds wanted; "." is left out. A search with the directory mask gives
+// the ordinary files too, as DOS does, so one pass over "*.*" serves both
+// kinds. A find error is reported with the searched path and ends the pass.
+void ReadPass(Menu* list, ReadChains& chains, const char* pattern, uint8_t mask, bool directories,
+              bool files) {
   uint8_t area[kFindAreaSize];
-  for (int found = FindFirstEntry(pattern, mask, area); found == 0;
-       found = FindNextEntry(mask, area)) {
+  for (int found = FindFirst(pattern, mask, area); found >= 0; found = FindNext(area)) {
+    if (found == 1) return;
     const char* name = reinterpret_cast<const char*>(area + platform::find_area::kName);
     if (std::strcmp(name, ".") == 0) continue;
-    if (mask == kDirectoryMask &&
-        (area[platform::find_area::kAttribute] & kDirectoryAttribute) == 0)
-      continue;
-    AppendEntry(list, last, area);
+    const bool directory = (area[platform::find_area::kAttribute] & kDirectoryAttribute) != 0;
+    if (directory ? directories : files) AppendEntry(list, chains, area);
   }
+  ReportFileError(pattern, "");
+}
+
+// Puts the two chains into the list, directories first.
+void JoinChains(Menu* list, const ReadChains& chains) {
+  list->firstItem = chains.first[kDirectoryChain];
+  MenuItem* files = chains.first[kFileChain];
+  if (list->firstItem == nullptr) {
+    list->firstItem = files;
+  } else if (files != nullptr) {
+    chains.last[kDirectoryChain]->next = files;
+    files->previous = chains.last[kDirectoryChain];
+  }
+  list->itemCount = chains.count;
 }
 
 // The blank-row template: 46 blanks with the box character where the entry
@@ -97,8 +125,7 @@ void FillBlankRow(char* row) {
 }
 
 // Steps 1-9 of a read; throws when memory runs out.
-void FillList(Menu* list, ListContents contents, char* search) {
-  MenuItem* last = nullptr;
+void FillList(Menu* list, ListContents contents, char* search, ReadChains& chains) {
   size_t length = std::strlen(search);
   if (length == 0 || search[length - 1] != '\\') search[length++] = '\\';
   search[length] = '\0';
@@ -107,14 +134,16 @@ void FillList(Menu* list, ListContents contents, char* search) {
   TheFileManager().readingState = 1;
   const bool directories =
       contents == ListContents::kDirectoriesOnly || TheShellConfig().directoriesHidden == 0;
+  const bool files = contents == ListContents::kFilesAndDirectories;
+  const char* pattern = TheFileManager().pattern[0] != '\0' ? TheFileManager().pattern : "*.*";
+  const bool allFiles = std::strcmp(pattern, "*.*") == 0;
   if (directories) {
     std::strcpy(search + length, "*.*");
-    ReadPass(list, last, search, kDirectoryMask);
+    ReadPass(list, chains, search, kDirectoryMask, true, files && allFiles);
   }
-  if (contents == ListContents::kFilesAndDirectories) {
-    const char* pattern = TheFileManager().pattern[0] != '\0' ? TheFileManager().pattern : "*.*";
+  if (files && !(directories && allFiles)) {
     std::strcpy(search + length, pattern);
-    ReadPass(list, last, search, 0);
+    ReadPass(list, chains, search, 0, false, true);
   }
 }
 
@@ -167,10 +196,13 @@ int ReadDirectory(Menu* list, ListContents contents) {
   list->title[kept] = '\0';
 
   if (std::strcmp(path, kInvalidDrive) != 0) {
+    ReadChains chains{};
     try {
-      FillList(list, contents, path);
+      FillList(list, contents, path, chains);
+      JoinChains(list, chains);
     } catch (const RecoveryJump& jump) {
       if (jump.value != kOutOfMemory) throw;
+      JoinChains(list, chains);
       EndLongOperation();
       RemoveBusyBox();
       if (list->itemCount == 0) {
@@ -184,7 +216,12 @@ int ReadDirectory(Menu* list, ListContents contents) {
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");
-  SortList(list);
+  try {
+    SortList(list);
+  } catch (const RecoveryJump& jump) {
+    // No memory for sorting: the list stays in the order DOS gave.
+    if (jump.value != kOutOfMemory) throw;
+  }
   RecountEntries(list);
   list->cursorIndex = 0;
   list->topItem = list->firstItem;

@@ -3,6 +3,7 @@
 #include "shell/config/config.h"
 #include "shell/config/sort_keys.h"
 #include "shell/files/file_list.h"
+#include "shell/ui/memory.h"
 
 namespace korvane {
 namespace {
@@ -61,73 +62,36 @@ bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTab
   return false;
 }
 
-// Exchanges two nodes of a doubly linked chain headed by `head`.
-void SwapNodes(MenuItem*& head, MenuItem* a, MenuItem* b) {
-  if (a->next == b) {
-    MenuItem* before = a->previous;
-    MenuItem* after = b->next;
-    b->previous = before;
-    b->next = a;
-    a->previous = b;
-    a->next = after;
-    if (after != nullptr) after->previous = a;
-    if (before != nullptr) {
-      before->next = b;
-    } else {
-      head = b;
-    }
-    return;
-  }
-  MenuItem* aPrev = a->previous;
-  MenuItem* aNext = a->next;
-  MenuItem* bPrev = b->previous;
-  MenuItem* bNext = b->next;
-  a->previous = bPrev;
-  a->next = bNext;
-  b->previous = aPrev;
-  b->next = aNext;
-  if (bPrev != nullptr) bPrev->next = a;
-  if (bNext != nullptr) bNext->previous = a;
-  if (aNext != nullptr) aNext->previous = b;
-  if (aPrev != nullptr) {
-    aPrev->next = b;
-  } else {
-    head = b;
-  }
-}
-
-// The node `steps` places after `item`.
-MenuItem* Forward(MenuItem* item, int steps) {
-  while (steps-- > 0 && item != nullptr) item = item->next;
-  return item;
-}
-MenuItem* Backward(MenuItem* item, int steps) {
-  while (steps-- > 0 && item != nullptr) item = item->previous;
-  return item;
-}
-
-// Sorts the chain from `head` (ended by null) with diminishing gaps, moving
-// nodes in place; returns the new head.
-MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
+// Sorts the chain from `head` (ended by null) with diminishing gaps
+// (1, 4, 13, 40, ...) and links it again in the new order; returns the new
+// head. The gaps reach back through `nodes`, a table with room for every
+// node of the chain, so that a step back by a gap costs nothing.
+MenuItem* SortChain(MenuItem* head, MenuItem** nodes, const SortKeyTable& keys, bool byStamp,
+                    bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
+  if (count < 2) return head;
+  int i = 0;
+  for (MenuItem* item = head; item != nullptr; item = item->next) nodes[i++] = item;
   int gap = 1;
   while (3 * gap + 1 < count) gap = 3 * gap + 1;
   for (; gap > 0; gap /= 3) {
-    // Swaps only move nodes at or before position i, so the node after it
-    // is the next one to place.
-    MenuItem* following = Forward(head, gap);
-    for (int i = gap; i < count; ++i) {
-      MenuItem* item = following;
-      following = item->next;
-      for (int j = i; j >= gap; j -= gap) {
-        MenuItem* before = Backward(item, gap);
-        if (!OutOfOrder(AsEntry(before), AsEntry(item), keys, byStamp, twelveHour)) break;
-        SwapNodes(head, before, item);
+    for (i = gap; i < count; ++i) {
+      MenuItem* moving = nodes[i];
+      int j = i;
+      for (; j >= gap &&
+             OutOfOrder(AsEntry(nodes[j - gap]), AsEntry(moving), keys, byStamp, twelveHour);
+           j -= gap) {
+        nodes[j] = nodes[j - gap];
       }
+      nodes[j] = moving;
     }
   }
-  return head;
+  for (i = 0; i < count; ++i) {
+    nodes[i]->previous = i > 0 ? nodes[i - 1] : nullptr;
+    nodes[i]->next = i + 1 < count ? nodes[i + 1] : nullptr;
+  }
+  return nodes[0];
 }
 
 }  // namespace
@@ -138,6 +102,11 @@ void SortList(Menu* list) {
   if (keys.count == 0 || list->firstItem == nullptr) return;
   const bool twelveHour = config.twentyFourHour == 0;
   const bool byStamp = config.sortOrder == kSortByDateTime;
+  // The table comes first: running out of memory for it leaves the list
+  // whole, in its order.
+  size_t count = 0;
+  for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) ++count;
+  auto** nodes = static_cast<MenuItem**>(MemAlloc(sizeof(MenuItem*) * count));
   MenuItem* files = list->firstItem;
   while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
   MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;
@@ -145,8 +114,9 @@ void SortList(Menu* list) {
     files->previous->next = nullptr;
     files->previous = nullptr;
   }
-  if (directories != nullptr) directories = SortChain(directories, keys, byStamp, twelveHour);
-  if (files != nullptr) files = SortChain(files, keys, byStamp, twelveHour);
+  if (directories != nullptr)
+    directories = SortChain(directories, nodes, keys, byStamp, twelveHour);
+  if (files != nullptr) files = SortChain(files, nodes, keys, byStamp, twelveHour);
   if (directories == nullptr) {
     list->firstItem = files;
   } else {
@@ -156,6 +126,7 @@ void SortList(Menu* list) {
     last->next = files;
     if (files != nullptr) files->previous = last;
   }
+  Free(nodes);
   RecountEntries(list);
 }
 

@@ -123,4 +123,13 @@ uint8_t MachineIdByte() {
   return platform::TheMachine().memory().ReadByte(0xF000, 0xFFFE);
 }
 
+uint32_t BiosTickCount() {
+  // The timer interrupt of a PC keeps the count going; here the BIOS brings
+  // it up to the clock when asked.
+  TheBios().UpdateTickCount();
+  platform::PcMemory& memory = platform::TheMachine().memory();
+  return memory.ReadWord(0x0040, 0x006C) | static_cast<uint32_t>(memory.ReadWord(0x0040, 0x006E))
+                                               << 16;
+}
+
 }  // namespace korvane

@@ -53,4 +53,9 @@ void DisketteService(platform::Registers& r);
 // The machine identification byte at F000:FFFE.
 [[nodiscard]] uint8_t MachineIdByte();
 
+// ---- timer ----
+
+// The BIOS tick count at 0040:006C (18.2 a second), as time has moved it.
+[[nodiscard]] uint32_t BiosTickCount();
+
 }  // namespace korvane

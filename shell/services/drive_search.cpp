@@ -40,22 +40,18 @@ bool OnSkipList(const char* directory, const char* skipList) {
   return false;
 }
 
-// Keeps finding while the entry shares no bit with a non-zero mask.
-int SkipUnmatched(int found, uint8_t mask, uint8_t* area) {
-  while (found == 0 && mask != 0 && (area[platform::find_area::kAttribute] & mask) == 0) {
-    found = FindNext(area);
-  }
-  return found;
+// The mask of a search that skips the entries sharing no bit with a
+// non-zero `mask`: the platform does it without looking the others up,
+// which spares a walk the details of every file while it looks for
+// directories.
+uint8_t OnlyMatching(uint8_t mask) {
+  return mask == 0 ? uint8_t{0} : static_cast<uint8_t>(mask | platform::kSearchOnlyMatching);
 }
 
 }  // namespace
 
 int FindFirstMatching(const char* pattern, uint8_t mask, uint8_t* area) {
-  return SkipUnmatched(FindFirst(pattern, mask, area), mask, area);
-}
-
-int FindNextMatching(uint8_t mask, uint8_t* area) {
-  return SkipUnmatched(FindNext(area), mask, area);
+  return FindFirst(pattern, OnlyMatching(mask), area);
 }
 
 SearchResult SearchOneDirectory(const char* directory, const char* pattern, SearchMode mode,
@@ -79,7 +75,7 @@ SearchResult SearchOneDirectory(const char* directory, const char* pattern, Sear
       const char preset = mode == SearchMode::kAskEveryMatch ? 'Y' : 'N';
       if (!hooks.continueSearching(name, directory, preset)) return kSearchStopped;
     }
-    found = FindNextMatching(0, area);
+    found = FindNext(area);
     first = false;
   }
   if (found > 0) return kSearchGoOn;
@@ -103,7 +99,7 @@ SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const
       const SearchResult below = DriveSearch(path, pattern, mode, skipList, hooks);
       if (below != kSearchGoOn) return below;
     }
-    found = FindNextMatching(kDirectoryMask, area);
+    found = FindNext(area);
     first = false;
   }
   if (found < 0) {

@@ -29,11 +29,11 @@ struct SearchHooks {
   bool (*stopRequested)();
 };
 
-// Find first and find next that skip, for a non-zero `mask`, the entries
-// that share no attribute bit with it (DOS gives ordinary files with a
-// directory mask too): 0 found, 1 none, -1 another DOS error, left pending.
+// Find first that skips, for a non-zero `mask`, the entries that share no
+// attribute bit with it (DOS gives ordinary files with a directory mask
+// too), and so does FindNext with its area: 0 found, 1 none, -1 another DOS
+// error, left pending.
 [[nodiscard]] int FindFirstMatching(const char* pattern, uint8_t mask, uint8_t* area);
-[[nodiscard]] int FindNextMatching(uint8_t mask, uint8_t* area);
 
 // The result of a search: go on with the next directory, stopped by the
 // user's answer or a match (the search path names the directory where it

@@ -24,5 +24,4 @@ int SetDisplayColors(int argument);
 int SetMainMenuTitle(int argument);
 int CustomerInformation(int argument);
 
-
 }  // namespace korvane

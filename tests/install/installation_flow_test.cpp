@@ -599,27 +599,148 @@ TEST_F(InstallationTest, TheAutoexecUpdate) {
 // DOS name, and the shell shows the menu set the Program Finder built.
 TEST_F(InstallationTest, TheInstalledKorvaneStartsOnTheGeneratedMenus) {
   const InstallerRun run = RunInstaller(
-      Options(), "D:\\",
-      Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), K('n')}));
+      Options(), "D:\\", Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), K('n')}));
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_TRUE(scratch_.Exists("c/korvane/korvane.exe"));
   scratch_.WriteFile("keys", "");
   testing::HostRun korvane;
   korvane.program = scratch_.PathOf("c/korvane/korvane.exe");
   korvane.directory = scratch_.PathOf("c/korvane");
-  korvane.environment = {{"KORVANE_DRIVES", Options().drives},
-                         {"KORVANE_FRONTEND", "headless"},
-                         {"KORVANE_KEYS", scratch_.PathOf("keys")},
-                         {"KORVANE_KEYS_FD", std::nullopt},
-                         {"KORVANE_SCREEN", scratch_.PathOf("screens")},
-                         {"COMSPEC", std::nullopt}};
+  korvane.environment = {
+      {"KORVANE_DRIVES", Options().drives},           {"KORVANE_FRONTEND", "headless"},
+      {"KORVANE_KEYS", scratch_.PathOf("keys")},      {"KORVANE_KEYS_FD", std::nullopt},
+      {"KORVANE_SCREEN", scratch_.PathOf("screens")}, {"COMSPEC", std::nullopt}};
   const testing::HostRunResult result = testing::RunHostProgram(korvane);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   const std::string screens = ReadHost(scratch_, "screens");
-  for (const char* item :
-       {"1. Word Processor", "2. Editor", "3. Editor", "4. Spreadsheet"}) {
+  for (const char* item : {"1. Word Processor", "2. Editor", "3. Editor", "4. Spreadsheet"}) {
     EXPECT_NE(screens.find(item), std::string::npos) << item << "\n" << screens;
   }
+}
+
+// The path field's keys, seen in the path that the next screen shows: the
+// confirmation for a path that can be used, the refusal for one that cannot.
+TEST_F(InstallationTest, ThePathField) {
+  const std::vector<uint16_t> home = {kHomeKey};
+  const std::vector<uint16_t> end = {testing::kEndKey};
+  const std::vector<uint16_t> del = {testing::kDelKey};
+  const std::vector<uint16_t> right = {testing::kRightKey};
+  const std::vector<uint16_t> seven_left(7, testing::kLeftKey);
+  const struct {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* path;
+    bool usable;
+  } cases[] = {
+      {"a drive letter typed over position 1", Keys({home, K('d')}), "D:\\KORVANE", true},
+      {"Backspace after the drive letter blanks it", Keys({home, K('D'), {kBackspaceKey}}),
+       " :\\KORVANE", false},
+      {"Left from position 4 to 1, Del at 4", Keys({seven_left, del}), "C:\\ORVANE", true},
+      {"Del at position 1 takes position 4's character", Keys({home, del}), "K:\\ORVANE", false},
+      {"End after the last character", Keys({home, end, K('S')}), "C:\\KORVANES", true},
+      {"Right from position 1 to 4", Keys({home, right, K('X')}), "C:\\XORVANE", true},
+      {"characters that are never typed", Keys({testing::TextKeys(":*+,/;<=>?[]|\""), kEsc}),
+       "C:\\KORVANE", true},
+      {"at most 39 characters", Keys({kEraseName, testing::TextKeys(std::string(40, 'A'))}),
+       "C:\\AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false},
+  };
+  for (const auto& c : cases) {
+    const InstallerRun run = RunInstaller(Options(), "D:\\", Keys({ToThePath(), c.keys, kEnter}));
+    const std::string path = c.path;
+    const int column = 10 + (60 - static_cast<int>(path.size())) / 2;
+    if (c.usable) {
+      ASSERT_FALSE(run.waits.empty()) << c.name;
+      const InstallerScreen& confirmation = run.waits.back();
+      EXPECT_EQ(TextFrom(confirmation, 8, column, path.size()), path) << c.name << "\n"
+                                                                      << Joined(confirmation);
+    } else {
+      ASSERT_FALSE(run.pauses.empty()) << c.name;
+      EXPECT_EQ(TextFrom(run.pauses.back(), 9, column, path.size()), path)
+          << c.name << "\n"
+          << Joined(run.pauses.back());
+    }
+  }
+}
+
+// The drive field with drives C:, D: and E:: letters that are no hard
+// drives, an empty field, and letters typed in an order of their own.
+TEST_F(InstallationTest, TheDriveField) {
+  scratch_.MakeDirectory("e");
+  platform::MachineOptions options = Options();
+  options.drives += ";E=" + scratch_.PathOf("e");
+  const std::vector<uint16_t> erase(3, kBackspaceKey);
+  const std::vector<uint16_t> to_drives = Keys({ToThePath(), kEnter, K('1'), K('y')});
+  const struct {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* shown;  // the refused characters, or null when the drives are taken
+  } cases[] = {
+      {"a diskette drive", Keys({erase, K('a')}), "A     "},
+      {"nothing", erase, "' '"},
+      {"d, c, d", Keys({erase, testing::TextKeys("dcd")}), nullptr},
+  };
+  for (const auto& c : cases) {
+    const InstallerRun run = RunInstaller(options, "D:\\", Keys({to_drives, c.keys, kEnter}));
+    if (c.shown != nullptr) {
+      ASSERT_FALSE(run.pauses.empty()) << c.name;
+      const InstallerScreen& refusal = run.pauses.back();
+      EXPECT_EQ(TextFrom(refusal, 8, 20, std::string(c.shown).size()), c.shown) << c.name << "\n"
+                                                                                << Joined(refusal);
+      EXPECT_EQ(TextFrom(refusal, 10, 20, 39), "This specification includes one or more");
+      EXPECT_EQ(TextFrom(refusal, 11, 25, 30), "floppy or non-existent drives.");
+      EXPECT_TRUE(Shows(run.waits.back(), "Your available hard drives are")) << c.name;
+    } else {
+      const InstallerScreen& selection = run.waits.back();
+      EXPECT_EQ(TextFrom(selection, 9, 27, 2), "D:") << Joined(selection);
+      EXPECT_EQ(TextFrom(selection, 10, 27, 2), "C:") << Joined(selection);
+      EXPECT_EQ(TextFrom(selection, 11, 27, 2), "  ") << Joined(selection);
+    }
+  }
+}
+
+// More programs than the Program Finder has memory for: the programs found
+// until then become the first menu set, and the installer says so. More
+// directories side by side than it can hold on its walk end the installer.
+TEST_F(InstallationTest, MemoryRunsOutDuringTheSearch) {
+  // 200 products, each found in three directories: 600 found programs.
+  std::string products;
+  for (int i = 0; i < 200; ++i) {
+    const std::string program = "P" + std::to_string(i) + ".EXE";
+    products += program + "," + program + ",Program " + std::to_string(i) + ",N\r\n";
+    for (const char* directory : {"A", "B", "C"}) {
+      scratch_.WriteFile(std::string("c/MANY/") + directory + "/" + program, "p");
+    }
+  }
+  scratch_.WriteFile("src/PRODUCT.LST", products);
+  // A machine of 100 KB, which leaves the installer's records some 50 KB.
+  platform::MachineOptions options = Options();
+  options.memory_kb = 100;
+  const std::vector<uint16_t> keys =
+      Keys({ToThePath(), kEnter, K('1'), K('y'), kEnter, K('1'), kEnter, K('n')});
+  const InstallerRun run = RunInstaller(options, "D:\\", keys);
+  EXPECT_EQ(run.exitCode, 0);
+  bool reported = false;
+  for (const InstallerScreen& wait : run.waits) {
+    reported =
+        reported ||
+        (Shows(wait, "Not enough memory to complete Installation.") &&
+         Shows(wait, "All programs found, while memory lasted, have been placed in a menu.") &&
+         Shows(wait, "Press any key to continue"));
+  }
+  EXPECT_TRUE(reported) << Joined(run.last);
+  const std::string set = ReadHost(scratch_, "c/korvane/korvane.set");
+  ASSERT_GT(set.size(), 59u);
+  EXPECT_EQ(set.substr(33, 25), "It is a far better thing.");
+  EXPECT_NE(set.find("C:\\MANY\\"), std::string::npos);
+  EXPECT_TRUE(Shows(run.last, "Korvane Installation is complete.")) << Joined(run.last);
+
+  for (int i = 0; i < 700; ++i) scratch_.MakeDirectory("c/WIDE/D" + std::to_string(i));
+  scratch_.WriteFile("src/PRODUCT.LST", "WP.EXE,WP.HLP,Word Processor,Y\r\n");
+  const InstallerRun wide = RunInstaller(options, "D:\\", keys);
+  EXPECT_EQ(wide.exitCode, 0);
+  EXPECT_EQ(wide.last.rows[2], Row({{24, "Not enough memory to run Install."}}));
+  EXPECT_EQ(wide.last.rows[3],
+            Row({{5, "Turn off memory resident programs or try Installing fewer hard drives."}}));
 }
 
 }  // namespace

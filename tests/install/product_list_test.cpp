@@ -6,6 +6,7 @@
 #include "install/product_list.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,23 @@ TEST_F(FinderTest, TheWalkOrder) {
   // reversed: E:\B\, E:\A\X\, E:\A\, E:\.
   EXPECT_EQ(Found(run), (std::vector<std::string>{"Same in E:\\", "Same in E:\\A\\",
                                                   "Same in E:\\A\\X\\", "Same in E:\\B\\"}));
+  install::FreeFinderRun(run);
+}
+
+// A walk of host directories ends on real files: a link back to an
+// ancestor is not followed, a link to another directory is.
+TEST_F(FinderTest, TheWalkLeavesLinksToAncestorsAlone) {
+  dir_.WriteFile("PRODUCT.LST", "P.EXE,P.DAT,Same,N\r\n");
+  dir_.WriteFile("d/a/P.EXE", "p");
+  dir_.WriteFile("d/a/P.DAT", "p");
+  ASSERT_EQ(symlink("..", dir_.PathOf("d/a/up").c_str()), 0);
+  ASSERT_EQ(symlink(".", dir_.PathOf("d/a/self").c_str()), 0);
+  ASSERT_EQ(symlink("a", dir_.PathOf("d/b").c_str()), 0);
+  PathText dos;
+  FinderRun run = install::RunProgramFinder(install::kProgramsOnly, Drives("D"), dos);
+  std::vector<std::string> found = Found(run);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Same in D:\\A\\", "Same in D:\\B\\"}));
   install::FreeFinderRun(run);
 }
 

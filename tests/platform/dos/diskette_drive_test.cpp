@@ -224,6 +224,25 @@ TEST_F(DisketteDriveTest, SearchesFollowTheAttributeMask) {
   EXPECT_EQ(dos().GetAttributes("A:\\DIR").value, kAttributeDirectory);
 }
 
+TEST_F(DisketteDriveTest, FilesKeepTheirDateAndTime) {
+  WriteFile("A:\\DATED.TXT", "d");
+  uint8_t area[find_area::kSize];
+  dos().SetTransferArea(area);
+  ASSERT_TRUE(dos().FindFirst("A:\\DATED.TXT", 0).ok());
+  EXPECT_EQ(area[find_area::kTime] | area[find_area::kTime + 1] << 8, kStamp.time);
+  EXPECT_EQ(area[find_area::kDate] | area[find_area::kDate + 1] << 8, kStamp.date);
+
+  const FileStamp set{(8 << 11) | (15 << 5) | 10, ((1991 - 1980) << 9) | (6 << 5) | 3};
+  auto handle = dos().Open("A:\\DATED.TXT", 0);
+  ASSERT_TRUE(handle.ok());
+  EXPECT_TRUE(dos().SetFileTime(handle.value, set).ok());
+  EXPECT_EQ(dos().GetFileTime(handle.value).value.date, set.date);
+  EXPECT_TRUE(dos().Close(handle.value).ok());
+  ASSERT_TRUE(dos().FindFirst("A:\\DATED.TXT", 0).ok());
+  EXPECT_EQ(area[find_area::kTime] | area[find_area::kTime + 1] << 8, set.time);
+  EXPECT_EQ(area[find_area::kDate] | area[find_area::kDate + 1] << 8, set.date);
+}
+
 TEST_F(DisketteDriveTest, AFullDisketteTakesAShortWrite) {
   Insert(std::make_unique<MemoryDiskImage>(FormattedDiskette(DisketteType::k360K)), kDiskette360K);
   DiskFree free = dos().GetFreeSpace(1).value;

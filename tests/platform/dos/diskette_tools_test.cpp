@@ -139,6 +139,28 @@ TEST_P(DisketteToolsTest, TheDriverReadsWhatTheHostToolsWrite) {
   EXPECT_EQ(Fsck(), "");
 }
 
+// Long names that other systems keep beside the short ones go with the
+// short name when it is deleted or renamed, so that no part is left over.
+TEST_P(DisketteToolsTest, LongNamesOfOtherSystemsGoWithTheirEntry) {
+  scratch_.WriteFile("A long name.txt", "one");
+  scratch_.WriteFile("Another long name.txt", "two");
+  for (const char* name : {"A long name.txt", "Another long name.txt"}) {
+    auto copied = RunTool(mcopy_, {"-i", image(), scratch_.PathOf(name), "::"});
+    ASSERT_EQ(copied.exit_code, 0) << copied.output;
+  }
+  {
+    TestMachine test(Options());
+    Dos& dos = test.dos();
+    ASSERT_TRUE(dos.MakeDirectory("A:\\KEPT").ok());
+    EXPECT_TRUE(dos.Delete("A:\\ALONGN~1.TXT").ok());
+    EXPECT_TRUE(dos.Rename("A:\\ANOTHE~1.TXT", "A:\\KEPT\\TWO.TXT").ok());
+  }
+  EXPECT_EQ(Fsck(), "");
+  auto listed = RunTool(mdir_, {"-i", image(), "::KEPT"});
+  EXPECT_NE(listed.output.find("TWO      TXT         3"), std::string::npos) << listed.output;
+  EXPECT_EQ(listed.output.find("long name"), std::string::npos) << listed.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, DisketteToolsTest,
                          ::testing::Values(DisketteType::k360K, DisketteType::k720K,
                                            DisketteType::k1200K, DisketteType::k1440K));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "shell/services/stream.h"
 #include "shell/ui/key_codes.h"
 #include "tests/support/dialog_screen.h"
+#include "tests/support/handoff_session.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/help/help_source.h"
 #include "tools/help/help_writer.h"
@@ -428,6 +430,31 @@ TEST_F(DosWindowTest, ACommandThatRemovesTheCurrentDirectoryLeavesTheShellAboveI
   screen_.Keys({key::kEnter, key::kEsc});
   OpenDosWindow();
   EXPECT_STREQ(TheShell().currentPath, "C:\\GONE");
+}
+
+// The window opens in the directory of the shell's saved state (where the
+// file manager or the last window left off) and leaves the one the last
+// command left there; a saved directory that is gone gives drive C:'s
+// current directory.
+TEST_F(DosWindowTest, OpensInTheSavedDirectoryAndSavesWhereItLeft) {
+  AnswerPauseLines();
+  dir_.MakeDirectory("work/inner");
+  const HandoffBlock handoff = testing::MakeLoaderBuffers(screen_.machine(), "C:\\KORVANE.OVL");
+  TheShell().handoffAddress = handoff.address();
+  std::strcpy(handoff.fileManagerDir(), "C:\\WORK");
+  screen_.Type("cd inner");
+  screen_.Keys({key::kEnter, key::kEsc});
+  OpenDosWindow();
+  EXPECT_EQ(Title(Seen(0)), "Current path is C:\\WORK");
+  EXPECT_STREQ(handoff.fileManagerDir(), "C:\\WORK\\INNER");
+
+  std::strcpy(handoff.fileManagerDir(), "C:\\GONE");
+  ASSERT_TRUE(DosChangeDir("C:\\WORK"));
+  screen_.Keys({key::kEsc});
+  OpenDosWindow();
+  EXPECT_EQ(Title(screen_.Last()), "Current path is C:\\WORK");
+  EXPECT_STREQ(handoff.fileManagerDir(), "C:\\WORK");
+  TheShell().handoffAddress = {};
 }
 
 // The outcomes of commands that run: a normal end says nothing, Ctrl-C

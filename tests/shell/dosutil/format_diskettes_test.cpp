@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "shell/dosutil/format_tracks.h"
 #include "shell/ui/key_codes.h"
+#include "shell/ui/mouse.h"
 #include "tests/shell/dosutil/format_fixture.h"
 #include "tests/support/host_program.h"
 
@@ -93,6 +95,20 @@ TEST_P(FormatLayoutTest, WritesTheTablesOfItsFormat) {
   for (size_t i = 0; i < size_t{l.rootEntries} * 32; ++i) ASSERT_EQ(image[root + i], 0) << i;
 
   EXPECT_EQ(FsckFindings(ImagePath()), "");
+
+  // mtools reads it as the FAT12 disk of its type.
+  if (access("/usr/bin/minfo", X_OK) != 0) GTEST_SKIP() << "skipped: mtools is not installed";
+  HostRun run;
+  run.program = "/usr/bin/minfo";
+  run.arguments = {"-i", ImagePath(), "::"};
+  HostRunResult info = RunHostProgram(run);
+  EXPECT_EQ(info.exit_code, 0) << info.output;
+  EXPECT_NE(info.output.find("sectors per track: " + std::to_string(l.sectorsPerTrack)),
+            std::string::npos)
+      << info.output;
+  EXPECT_NE(info.output.find("small size: " + std::to_string(l.totalSectors) + " sectors"),
+            std::string::npos)
+      << info.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatLayoutTest, ::testing::ValuesIn(kLayouts),
@@ -102,21 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatLayoutTest, ::testing::ValuesIn(kLayouts
                            if (point != std::string::npos) name[point] = '_';
                            return "Diskette" + name;
                          });
-
-// mtools reads a formatted diskette as the FAT12 disk of its type.
-TEST_F(FormatTest, HostToolsReadTheFormattedDiskette) {
-  screen_.Type("a");
-  screen_.Keys({key::kEnter, key::kEnter});
-  EXPECT_EQ(FormatDiskettes(0), 1);
-  if (access("/usr/bin/minfo", X_OK) != 0) GTEST_SKIP() << "skipped: mtools is not installed";
-  HostRun run;
-  run.program = "/usr/bin/minfo";
-  run.arguments = {"-i", ImagePath(), "::"};
-  HostRunResult info = RunHostProgram(run);
-  EXPECT_EQ(info.exit_code, 0) << info.output;
-  EXPECT_NE(info.output.find("cluster size: 1 sectors"), std::string::npos) << info.output;
-  EXPECT_NE(info.output.find("media descriptor byte: 0xf0"), std::string::npos) << info.output;
-}
 
 // Tracks that fail every try: in the data area their clusters are marked
 // bad; in the system area the diskette is defective.
@@ -241,6 +242,47 @@ TEST_F(FormatTest, AOneDriveMachineAsksForTheFormattedDrive) {
   EXPECT_NE(FirstShowing("Insert disk for drive A."), nullptr);
   EXPECT_EQ(screen_.machine().memory().ReadByte(0x50, 4), 0);
   EXPECT_NE(FirstShowing("Format another diskette (Y/N)? N"), nullptr);
+}
+
+// Esc typed while the tracks are laid down (once the image has been made)
+// cancels at the next look between tracks; the question follows the message.
+TEST_F(FormatTest, EscapeDuringTheFormatCancelsIt) {
+  bool typed = false;
+  screen_.console().onPoll = [&] {
+    if (typed || !dir_.Exists("A.IMG")) return;
+    typed = true;
+    screen_.console().QueueKey(0x011B);
+  };
+  screen_.Type("a");
+  screen_.Keys({key::kEnter, key::kEsc, key::kEnter});
+  EXPECT_EQ(FormatDiskettes(0), 1);
+  EXPECT_TRUE(screen_.AllInputTaken());
+  EXPECT_TRUE(typed);
+  EXPECT_NE(FirstShowing("The format operation was cancelled."), nullptr);
+  EXPECT_NE(FirstShowing("Format another diskette (Y/N)? N"), nullptr);
+  // Nothing but tracks was written: no boot sector.
+  EXPECT_EQ(Image()[0], 0xF6);
+}
+
+// The right button pressed while the tracks are laid down cancels too.
+class MouseFormatTest : public FormatTest {
+ protected:
+  MouseFormatTest() : FormatTest("720K", "", "", true) {}
+};
+
+TEST_F(MouseFormatTest, TheRightButtonCancels) {
+  bool clicked = false;
+  screen_.console().onPoll = [&] {
+    if (clicked || !dir_.Exists("A.IMG")) return;
+    clicked = true;
+    screen_.console().QueueMouse(70, 20, kRightButton);
+    screen_.console().QueueMouse(70, 20, 0);
+  };
+  screen_.Type("a");
+  screen_.Keys({key::kEnter, key::kEsc, key::kEnter});
+  EXPECT_EQ(FormatDiskettes(0), 1);
+  EXPECT_TRUE(clicked);
+  EXPECT_NE(FirstShowing("The format operation was cancelled."), nullptr);
 }
 
 // Between tracks the keyboard is looked at: Esc stops the format there.

@@ -160,3 +160,77 @@ TEST_F(FileListScreenTest, PickModeHandsTheChosenFileBack) {
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// A PC with little memory, so that a large directory does not fit.
+class SmallMemoryTest : public FileManagerTest {
+ protected:
+  SmallMemoryTest() : FileManagerTest(1 << 20, Options()) {}
+  static platform::MachineOptions Options() {
+    platform::MachineOptions options;
+    options.memory_kb = 96;
+    return options;
+  }
+};
+
+TEST_F(SmallMemoryTest, ADirectoryTooLargeShowsWhatFits) {
+  for (int i = 0; i < 2000; ++i) drive_->AddFile("BIG\\F" + std::to_string(i) + ".TXT", "");
+  (void)screen_.machine().dos().ChangeDirectory("D:\\BIG");
+  screen_.Keys({key::kEnter, key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "There is not enough memory to display all"));
+  EXPECT_TRUE(EverShown(screen_, "the items in the directory.  Korvane will"));
+  EXPECT_TRUE(EverShown(screen_, "display as many as it can."));
+  // The list shows the entries that were read, sorted.
+  const std::string files = At(screen_.Last(), 20, 13, 15);
+  EXPECT_NE(files, "  2000 files   ") << files;
+  EXPECT_TRUE(Shows(screen_.Last(), Boxed("F0      .TXT |")));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+TEST_F(FileListScreenTest, ChangeCurrentDirectoryTakesAPath) {
+  AddFile("SUB\\IN.TXT", 1);
+  // F3, "Change current directory" (7): a directory that is not there, then
+  // SUB.
+  screen_.Keys({key::kF3, '7'});
+  screen_.Type("NOWHERE\r");
+  screen_.Keys({key::kEsc, key::kCtrlBackspace});
+  screen_.Type("SUB\r");
+  screen_.Keys({key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "Change current directory"));
+  EXPECT_TRUE(EverShown(screen_, "Can't change to that directory."));
+  EXPECT_TRUE(Shows(screen_.Last(), "Files in D:\\SUB\\*.*"));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+TEST_F(FileListScreenTest, HidingAndShowingDirectories) {
+  AddFile("A.TXT", 1);
+  AddDirectory("SUB");
+  // F4: "Hide directories" (1), then "Show directories" (2).
+  screen_.Keys({key::kF4, '1', key::kF4, '2', key::kEsc});
+  OpenFileManager("*.*", false);
+  const auto& seen = screen_.InputScreens();
+  const ScreenCells& hidden = seen[2];
+  EXPECT_EQ(At(hidden, 21, 13, 15), "  <DIR>s hidden");
+  EXPECT_FALSE(Shows(hidden, "SUB"));
+  EXPECT_EQ(DialogScreen::Text(hidden, 1).substr(0, 52),
+            "F1-Help  F2-File operations" + std::string(25, ' '));
+  const ScreenCells& shown = screen_.Last();
+  EXPECT_TRUE(Shows(shown, Boxed("SUB          |")));
+  EXPECT_EQ(At(shown, 21, 13, 15), "  2 <DIR>s     ");
+  EXPECT_EQ(TheShellConfig().directoriesHidden, 0);
+  EXPECT_TRUE(Exists("KORVANE\\KORVANE.CFG"));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing

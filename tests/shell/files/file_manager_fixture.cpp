@@ -9,7 +9,8 @@
 
 namespace korvane::testing {
 
-FileManagerTest::FileManagerTest(uint32_t freeBytes) {
+FileManagerTest::FileManagerTest(uint32_t freeBytes, platform::MachineOptions options)
+    : MenuScreenTest(std::move(options)) {
   auto drive = std::make_unique<platform::MemoryDrive>(
       platform::FileStamp{0, static_cast<uint16_t>((1990 - 1980) << 9 | 1 << 5 | 1)}, freeBytes);
   drive_ = drive.get();

@@ -22,7 +22,7 @@ struct Stamp {
 // mode, sorted by name, directories shown, "*" as the selection marker.
 class FileManagerTest : public MenuScreenTest {
  protected:
-  explicit FileManagerTest(uint32_t freeBytes = 1 << 20);
+  explicit FileManagerTest(uint32_t freeBytes = 1 << 20, platform::MachineOptions options = {});
 
   // A file of `size` bytes (or of `contents`) made through DOS, with its
   // date and time; directories on the way are made as needed.
