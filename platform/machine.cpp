@@ -126,6 +126,7 @@ std::string TailFromArguments(int argc, char** argv, int first) {
 MachineOptions MachineOptions::FromEnvironment() {
   MachineOptions options;
   if (const char* drives = NonEmptyVariable("KORVANE_DRIVES")) options.drives = drives;
+  if (const char* faults = NonEmptyVariable("KORVANE_DISK_FAULTS")) options.disk_faults = faults;
   if (const char* version = NonEmptyVariable("KORVANE_DOSVER")) {
     options.dos_version = ParseDosVersion(version, options.dos_version);
   }

@@ -16,12 +16,16 @@ namespace platform {
 // environment, or filled in by a test.
 struct MachineOptions {
   std::string drives = "C=/";     // KORVANE_DRIVES
+  std::string disk_faults;        // KORVANE_DISK_FAULTS, e.g. "A:10/0 A:0/0"
   DosVersion dos_version{5, 0};   // KORVANE_DOSVER
   std::string video = "vga";      // KORVANE_VIDEO, e.g. "cga,compaq"
   unsigned memory_kb = 640;       // KORVANE_MEMORY
   int mouse = -1;                 // KORVANE_MOUSE: 0 none, 1 present, -1 as the console reports
   std::string host_directory;     // where the DOS current directory starts (empty: the host's)
   std::string program_directory;  // the host directory of the programs themselves
+  // The host's mount table, whose pseudo filesystems host drives leave out
+  // (a test's own table in tests).
+  std::string mount_table = "/proc/self/mountinfo";
   // The host environment ("NAME=value"), which boot turns into the first
   // command interpreter's DOS environment (empty in tests unless set).
   std::vector<std::string> environment;

@@ -2,11 +2,14 @@
 
 #include <time.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/bios/bios_state.h"
+#include "platform/bios/diskette_controller.h"
 #include "platform/bios/diskette_types.h"
 #include "platform/bios/video_option.h"
+#include "platform/dos/drive_map.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -40,10 +43,42 @@ constexpr uint32_t kHerculesToggleReads = 100;
 // The ticks of the BIOS clock in one day (18.2 Hz).
 constexpr uint64_t kTicksPerDay = 0x1800B0;
 
-// The diskette parameter table (step rate, head times, 512-byte sectors,
-// 18 sectors a track, gaps, fill byte, settle and motor start times).
-constexpr uint8_t kDisketteParameters[11] = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B,
-                                             0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+// The diskette parameter table of a drive type: step rate and head times,
+// motor wait, 512-byte sectors, sectors a track, gap, data length, format
+// gap, format fill byte, head settle and motor start times.
+constexpr int kTableBytes = 11;
+constexpr int kTableFillByte = 8;
+using ParameterTable = std::array<uint8_t, kTableBytes>;
+ParameterTable ParametersOf(CmosDisketteType type) {
+  switch (type) {
+    case kDiskette360K:
+    case kDiskette720K:
+      return {0xDF, 0x02, 0x25, 0x02, 0x09, 0x2A, 0xFF, 0x50, 0xF6, 0x0F, 0x08};
+    case kDiskette1200K:
+      return {0xDF, 0x02, 0x25, 0x02, 0x0F, 0x1B, 0xFF, 0x54, 0xF6, 0x0F, 0x08};
+    default:
+      return {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B, 0xFF, 0x6C, 0xF6, 0x0F, 0x08};
+  }
+}
+
+// The diskette drives of the drive map, over their image files.
+std::unique_ptr<DisketteController> DisketteDrives(const MachineOptions& options) {
+  std::array<DisketteController::Unit, 2> units;
+  for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
+    if (!spec.diskette) continue;
+    DisketteController::Unit& unit = units[spec.letter - 'A'];
+    unit.type = CmosTypeOf(spec.type);
+    unit.image = std::make_unique<FileDiskImage>(spec.path);
+  }
+  return std::make_unique<DisketteController>(std::move(units),
+                                              ParseDiskFaults(options.disk_faults));
+}
+
+// A transfer's buffer in PC memory, or null when it would run past the end.
+uint8_t* TransferBuffer(PcMemory& memory, uint16_t segment, uint16_t offset, uint32_t bytes) {
+  if (FarPtr{offset, segment}.linear() + bytes > PcMemory::kSize) return nullptr;
+  return memory.At(segment, offset);
+}
 
 bool IsVgaClass(VideoAdapter adapter) {
   return adapter == VideoAdapter::kVga || adapter == VideoAdapter::kVgaMono ||
@@ -53,24 +88,6 @@ bool IsVgaClass(VideoAdapter adapter) {
 bool IsEgaClass(VideoAdapter adapter) {
   return IsVgaClass(adapter) || adapter == VideoAdapter::kEga || adapter == VideoAdapter::kEga64 ||
          adapter == VideoAdapter::kEgaMono;
-}
-
-// Drive geometry as the read-parameters service reports it: last cylinder,
-// sectors per track, last head.
-struct Geometry {
-  uint8_t last_cylinder, sectors, last_head;
-};
-Geometry GeometryOf(CmosDisketteType type) {
-  switch (type) {
-    case kDiskette360K:
-      return {39, 9, 1};
-    case kDiskette720K:
-      return {79, 9, 1};
-    case kDiskette1200K:
-      return {79, 15, 1};
-    default:
-      return {79, 18, 1};
-  }
 }
 
 // The hardware cursor as the BIOS data area holds it: where the last
@@ -107,6 +124,7 @@ Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>
   state_->start_of_day_ms =
       (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000;
 
+  state_->diskettes = DisketteDrives(machine.options());
   InitialiseMemory();
   UpdateTickCount();
   ScreenFound();
@@ -119,18 +137,26 @@ Bios::~Bios() = default;
 // memory finds them as the first one left them.
 void Bios::InitialiseMemory() {
   PcMemory& memory = machine_.memory();
-  std::memcpy(memory.At(kRomSegment, kDisketteTable), kDisketteParameters,
-              sizeof kDisketteParameters);
+  // The table at vector 1Eh is the first diskette drive's; the parameters
+  // service points at the table of the drive asked about.
+  DisketteController& diskettes = *state_->diskettes;
+  CmosDisketteType first = diskettes.type(diskettes.type(0) != kNoDiskette ? 0 : 1);
+  ParameterTable table = ParametersOf(first);
+  std::memcpy(memory.At(kRomSegment, kDisketteTable), table.data(), kTableBytes);
+  for (uint8_t type = kDiskette360K; type <= kDiskette1440K; ++type) {
+    table = ParametersOf(static_cast<CmosDisketteType>(type));
+    std::memcpy(memory.At(kRomSegment, static_cast<uint16_t>(kDriveTables + 16 * (type - 1))),
+                table.data(), kTableBytes);
+  }
   memory.WriteByte(kRomSegment, kMouseEntry, 0xCF);  // IRET
   std::memcpy(memory.At(kRomSegment, kRomSignature), state_->compaq ? "COMPAQ" : "\0\0\0\0\0\0", 6);
   memory.WriteByte(kRomSegment, kMachineId, kMachineIdAt);
   if (memory.inherited()) return;
 
-  auto types = DisketteDriveTypes(machine_.options().drives);
-  unsigned diskettes = (types[0] != kNoDiskette) + (types[1] != kNoDiskette);
+  unsigned drives = diskettes.drive_count();
   uint16_t equipment = 0x000C;  // system board memory fully fitted
   equipment |= static_cast<uint16_t>(IsMonochrome(state_->adapter) ? 0x0030 : 0x0020);
-  if (diskettes > 0) equipment |= static_cast<uint16_t>(0x0001 | ((diskettes - 1) << 6));
+  if (drives > 0) equipment |= static_cast<uint16_t>(0x0001 | ((drives - 1) << 6));
   memory.WriteWord(kDataSegment, kEquipment, equipment);
   memory.WriteWord(kDataSegment, kMemorySize, static_cast<uint16_t>(machine_.options().memory_kb));
   memory.WriteByte(kDataSegment, kMotorStatus, 0);
@@ -150,6 +176,10 @@ void Bios::InitialiseMemory() {
 
 VideoAdapter Bios::adapter() const {
   return state_->adapter;
+}
+
+DisketteController& Bios::diskettes() {
+  return *state_->diskettes;
 }
 
 void Bios::SetEndOfInputHandler(EndOfInputHandler handler) {
@@ -435,39 +465,91 @@ uint16_t Bios::Equipment() {
 void Bios::Diskette(Registers& r) {
   UpdateTickCount();
   NoteServiceCall();
-  auto types = DisketteDriveTypes(machine_.options().drives);
-  uint8_t count = static_cast<uint8_t>((types[0] != kNoDiskette) + (types[1] != kNoDiskette));
+  DisketteController& diskettes = *state_->diskettes;
+  PcMemory& memory = machine_.memory();
+  TrackAddress track{r.dl(), static_cast<uint8_t>(r.ch() | (r.cl() & 0xC0) << 2), r.dh()};
+  uint8_t sector = r.cl() & 0x3F;
+  uint8_t count = r.al();
+  uint8_t done = 0;
+  uint8_t status = kDisketteOk;
   switch (r.ah()) {
     case 0x00:  // reset
-      r.set_ah(0);
-      r.carry = false;
+      status = diskettes.Reset(r.dl());
+      break;
+    case 0x01:  // status of the last operation
+      r.set_al(diskettes.last_status());
+      r.set_ah(diskettes.last_status());
+      r.carry = diskettes.last_status() != kDisketteOk;
       return;
+    case 0x02:    // read sectors
+    case 0x03: {  // write sectors
+      uint8_t* buffer = TransferBuffer(memory, r.es, r.bx, uint32_t{count} * 512);
+      if (buffer == nullptr) {
+        status = kDisketteBadCommand;
+      } else if (r.ah() == 0x02) {
+        status = diskettes.Read(track, sector, count, buffer, &done);
+      } else {
+        status = diskettes.Write(track, sector, count, buffer, &done);
+      }
+      r.set_al(done);
+      break;
+    }
+    case 0x04:  // verify sectors
+      status = diskettes.Verify(track, sector, count, &done);
+      r.set_al(done);
+      break;
+    case 0x05: {  // format a track
+      const uint8_t* fields = TransferBuffer(memory, r.es, r.bx, uint32_t{count} * 4);
+      FarPtr table{memory.ReadWord(0, 0x1E * 4), memory.ReadWord(0, 0x1E * 4 + 2)};
+      uint8_t fill =
+          memory.ReadByte(table.segment, static_cast<uint16_t>(table.offset + kTableFillByte));
+      status = fields == nullptr ? uint8_t{kDisketteBadCommand}
+                                 : diskettes.FormatTrack(track, count, fields, fill);
+      break;
+    }
     case 0x08: {  // drive parameters
-      if (r.dl() >= 2 || types[r.dl()] == kNoDiskette) {
-        r.set_ah(0x01);
+      uint8_t drives = diskettes.drive_count();
+      CmosDisketteType type = diskettes.type(r.dl());
+      if (type == kNoDiskette) {
+        r.set_ah(kDisketteBadCommand);
         r.carry = true;
-        r.set_dl(count);
+        r.set_dl(drives);
         return;
       }
-      Geometry geometry = GeometryOf(types[r.dl()]);
-      r.set_bl(types[r.dl()]);
-      r.set_ch(geometry.last_cylinder);
+      DisketteGeometry geometry = GeometryOfType(type);
+      r.set_bl(type);
+      r.set_ch(static_cast<uint8_t>(geometry.cylinders - 1));
       r.set_cl(geometry.sectors);
-      r.set_dh(geometry.last_head);
-      r.set_dl(count);
+      r.set_dh(static_cast<uint8_t>(geometry.heads - 1));
+      r.set_dl(drives);
       r.es = kRomSegment;
-      r.di = kDisketteTable;
+      r.di = static_cast<uint16_t>(kDriveTables + 16 * (type - 1));
       r.ax = 0;
       r.carry = false;
       return;
     }
-    default:
-      // The diskettes themselves are not reachable yet: every transfer times
-      // out as a drive with no diskette in it does.
-      r.set_ah(0x80);
-      r.carry = true;
+    case 0x15:  // drive type: a diskette drive that reports changes
+      r.set_ah(diskettes.type(r.dl()) == kNoDiskette ? 0 : 2);
+      r.carry = false;
       return;
+    case 0x17:  // type of diskette for the next format
+      status = diskettes.SetDasdType(r.dl(), count);
+      break;
+    case 0x18: {  // layout of the next format
+      status = diskettes.SetMediaType(r.dl(), track.cylinder, sector);
+      CmosDisketteType type = diskettes.type(r.dl());
+      if (status == kDisketteOk) {
+        r.es = kRomSegment;
+        r.di = static_cast<uint16_t>(kDriveTables + 16 * (type - 1));
+      }
+      break;
+    }
+    default:
+      status = kDisketteBadCommand;
+      break;
   }
+  r.set_ah(status);
+  r.carry = status != kDisketteOk;
 }
 
 uint8_t Bios::ReadColorStatus() {
@@ -523,8 +605,8 @@ void Bios::Out(uint16_t port, uint8_t value) {
 uint8_t Bios::ReadCmos(uint8_t reg) {
   NoteServiceCall();
   if (reg != 0x10) return 0;
-  auto types = DisketteDriveTypes(machine_.options().drives);
-  return static_cast<uint8_t>(types[0] << 4 | types[1]);
+  DisketteController& diskettes = *state_->diskettes;
+  return static_cast<uint8_t>(diskettes.type(0) << 4 | diskettes.type(1));
 }
 
 void Bios::Tone(unsigned hertz, unsigned milliseconds) {

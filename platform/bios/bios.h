@@ -9,6 +9,7 @@
 namespace platform {
 
 class Machine;
+class DisketteController;
 
 // The display adapter that KORVANE_VIDEO asks the machine to have.
 enum class VideoAdapter : uint8_t {
@@ -42,7 +43,7 @@ class Bios {
   void Video(Registers& r);      // interrupt 10h
   void Keyboard(Registers& r);   // interrupt 16h
   uint16_t Equipment();          // interrupt 11h
-  void Diskette(Registers& r);   // interrupt 13h
+  void Diskette(Registers& r);   // interrupt 13h: ES:BX buffers lie in PC memory
   void Mouse(Registers& r);      // interrupt 33h (the mouse driver); vector 33h is null without it
   void TimeOfDay(Registers& r);  // interrupt 1Ah: AH 0 reads the tick count, a look at the clock
 
@@ -80,6 +81,8 @@ class Bios {
   void UpdateTickCount();
 
   VideoAdapter adapter() const;
+  // The diskette drives behind interrupt 13h, for DOS's diskette driver.
+  DisketteController& diskettes();
 
   // What a program does when the headless key script is used up while it
   // waits for input (the shell leaves as after Alt-X). Without a handler the

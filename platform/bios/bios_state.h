@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "platform/bios/bios.h"
+#include "platform/bios/diskette_controller.h"
 #include "platform/bios/look_history.h"
 #include "platform/frontend/console.h"
 
@@ -29,6 +31,7 @@ constexpr uint16_t kRomSegment = 0xF000;
 constexpr uint16_t kRomSignature = 0xFFEA;        // 6 bytes
 constexpr uint16_t kMachineId = 0xFFFE;           // byte
 constexpr uint16_t kDisketteTable = 0xEFC7;       // 11 bytes, vector 1Eh
+constexpr uint16_t kDriveTables = 0xEFD7;         // 16 bytes a CMOS drive type, from type 1
 constexpr uint16_t kMouseEntry = 0xE033;          // vector 33h while a mouse is present
 constexpr uint16_t kMultitaskerSegment = 0xA000;  // the multitasker's own screen buffer
 constexpr uint16_t kColorSegment = 0xB800;
@@ -73,6 +76,7 @@ struct Bios::State {
   uint64_t start_of_day_ms = 0;  // milliseconds since local midnight then
 
   MouseDriverState mouse;
+  std::unique_ptr<DisketteController> diskettes;
 
   LookHistory looks;
   uint64_t mouse_events = 0;              // mouse events taken in so far

@@ -1,12 +1,7 @@
 #include "platform/bios/diskette_types.h"
 
-#include "platform/dos/drive_map.h"
-
 namespace platform {
 
-namespace {
-
-// The CMOS number of a diskette drive of the drive map.
 CmosDisketteType CmosTypeOf(DisketteType type) {
   switch (type) {
     case DisketteType::k360K:
@@ -19,18 +14,6 @@ CmosDisketteType CmosTypeOf(DisketteType type) {
       break;
   }
   return kDiskette1440K;
-}
-
-}  // namespace
-
-std::array<CmosDisketteType, 2> DisketteDriveTypes(std::string_view drives) {
-  std::array<CmosDisketteType, 2> types{kNoDiskette, kNoDiskette};
-  for (const DriveSpec& drive : ParseDriveMap(drives)) {
-    if (drive.diskette && (drive.letter == 'A' || drive.letter == 'B')) {
-      types[drive.letter - 'A'] = CmosTypeOf(drive.type);
-    }
-  }
-  return types;
 }
 
 }  // namespace platform

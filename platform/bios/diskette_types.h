@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "platform/dos/drive_map.h"
 
 namespace platform {
 
@@ -15,9 +15,7 @@ enum CmosDisketteType : uint8_t {
   kDiskette1440K = 4,
 };
 
-// The CMOS types of diskette drives A and B in a drive map such as
-// "A=/disk.img:720K;C=/home", as the DOS side reads the map; a letter the map
-// does not name, or names with a host directory, has no diskette drive.
-std::array<CmosDisketteType, 2> DisketteDriveTypes(std::string_view drives);
+// The CMOS number of a diskette drive type of the drive map.
+CmosDisketteType CmosTypeOf(DisketteType type);
 
 }  // namespace platform

@@ -2,16 +2,19 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <string_view>
 
+#include "platform/bios/diskette_controller.h"
 #include "platform/dos/diskette_drive.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_drive.h"
+#include "platform/dos/host_errors.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -58,6 +61,26 @@ std::string Normalised(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
+// The absolute directories of the host PATH that exist.
+std::vector<std::string> HostPathDirectories(const std::vector<std::string>& environment) {
+  std::vector<std::string> directories;
+  for (const std::string& entry : environment) {
+    if (!entry.starts_with("PATH=")) continue;
+    std::string_view rest = std::string_view(entry).substr(5);
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string directory(rest.substr(0, colon));
+      rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+      struct stat st {};
+      if (!directory.empty() && directory[0] == '/' && stat(directory.c_str(), &st) == 0 &&
+          S_ISDIR(st.st_mode)) {
+        directories.push_back(directory);
+      }
+    }
+  }
+  return directories;
+}
+
 }  // namespace
 
 ExtendedError ExtendedErrorFor(uint16_t code) {
@@ -92,28 +115,30 @@ ExtendedError ExtendedErrorFor(uint16_t code) {
 DosFiles::DosFiles(Machine& m, ExtendedError& error)
     : machine(m), last_error(error), kernel(m.memory()) {
   const MachineOptions& options = m.options();
+  Clock& clock = m.clock();
+  auto now = [&clock] { return FileStampFromUnix(static_cast<time_t>(clock.UnixSeconds())); };
+  DisketteController& diskettes = m.bios().diskettes();
   for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
     int d = spec.letter - 'A';
     if (spec.diskette) {
-      drives[d] = std::make_unique<DisketteDrive>(spec.path, spec.type);
+      drives[d] = std::make_unique<DisketteDrive>(diskettes, static_cast<uint8_t>(d), now);
     } else {
-      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path));
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table);
     }
   }
-  if (!options.program_directory.empty()) {
-    std::string programs = Canonical(options.program_directory);
-    if (!LocateHost(options.program_directory)) {
-      int highest = 1;
-      for (int d = 0; d < 26; ++d) {
-        if (drives[d]) highest = d;
-      }
-      int letter = highest + 1;
-      while (letter < 26 && drives[letter]) ++letter;
-      if (letter >= 26) {
-        for (letter = 2; letter < 26 && drives[letter]; ++letter) {
-        }
-      }
-      if (letter < 26) drives[letter] = std::make_unique<HostDrive>(programs);
+  // With one diskette drive, B: is A:'s phantom: the same drive, as DOS has it.
+  if (diskettes.drive_count() == 1 && diskettes.type(0) != kNoDiskette && !drives[1]) {
+    drives[1] = std::make_unique<DisketteDrive>(diskettes, 0, now);
+  }
+  if (!options.program_directory.empty() && !LocateHost(options.program_directory)) {
+    AddHostDrive(Canonical(options.program_directory), options.mount_table);
+  }
+  // Programs that a user types are looked for along PATH, so every host
+  // directory of it must have a DOS path; the host root holds them all.
+  for (const std::string& directory : HostPathDirectories(options.environment)) {
+    if (!LocateHost(directory)) {
+      AddHostDrive("/", options.mount_table);
+      break;
     }
   }
   if (m.memory().inherited() && kernel.booted()) return;
@@ -135,6 +160,20 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   if (drive < 0) drive = 2;
   kernel.Boot(static_cast<uint8_t>(drive));
   kernel.set_directory(static_cast<uint8_t>(drive), PathText(path));
+}
+
+void DosFiles::AddHostDrive(const std::string& host_root, const std::string& mount_table) {
+  int highest = 1;
+  for (int d = 0; d < 26; ++d) {
+    if (drives[d]) highest = d;
+  }
+  int letter = highest + 1;
+  while (letter < 26 && drives[letter]) ++letter;
+  if (letter >= 26) {
+    for (letter = 2; letter < 26 && drives[letter]; ++letter) {
+    }
+  }
+  if (letter < 26) drives[letter] = std::make_unique<HostDrive>(host_root, mount_table);
 }
 
 std::optional<std::pair<uint8_t, DosPath>> DosFiles::LocateHost(const std::string& host) {

@@ -22,6 +22,10 @@ enum FileAttribute : uint8_t {
   kAttributeVolume = 0x08,
   kAttributeDirectory = 0x10,
   kAttributeArchive = 0x20,
+  // Not a DOS bit: a search mask with it finds only the entries that share
+  // a bit with the rest of the mask (DOS gives ordinary files to a search
+  // for directories too), and passes the others without looking them up.
+  kSearchOnlyMatching = 0x80,
 };
 
 // The 43-byte result area of find first / find next (the disk transfer area).
@@ -208,6 +212,11 @@ class Dos {
   // DOS path of a host path (empty when no drive holds it).
   std::optional<std::string> HostPath(const char* dos_path) const;
   std::string DosPathOf(const std::string& host_path) const;
+  // Whether two DOS paths name one file: the same name on the same drive,
+  // or one host file reached through two drives or a link. DOS cannot tell
+  // the second; the file manager asks so that it never copies a file onto
+  // itself. False when either does not name an existing entry.
+  bool SameFile(const char* first, const char* second) const;
 
   struct State;  // what the implementation keeps in this process
 

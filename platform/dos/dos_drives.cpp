@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
@@ -102,6 +104,22 @@ std::string Dos::DosPathOf(const std::string& host_path) const {
     text += FromFcbName((*path)[i]);
   }
   return text;
+}
+
+bool Dos::SameFile(const char* first, const char* second) const {
+  machine_.bios().NoteServiceCall();
+  DosFiles& files = *state_->files;
+  auto a = files.Resolve(first);
+  auto b = files.Resolve(second);
+  if (!a.ok() || !b.ok()) return false;
+  if (a.value.drive == b.value.drive && a.value.path == b.value.path) return true;
+  std::optional<std::string> hostA = files.drives[a.value.drive]->HostPath(a.value.path);
+  std::optional<std::string> hostB = files.drives[b.value.drive]->HostPath(b.value.path);
+  if (!hostA || !hostB) return false;
+  struct stat statA {};
+  struct stat statB {};
+  if (stat(hostA->c_str(), &statA) != 0 || stat(hostB->c_str(), &statB) != 0) return false;
+  return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
 }
 
 }  // namespace platform

@@ -22,11 +22,13 @@ DosResult<DosFiles::Resolved> ResolveName(DosFiles& files, const char* path) {
   return resolved;
 }
 
-DosResult<uint16_t> TakeHandle(DosFiles& files, DosResult<std::unique_ptr<OpenFile>> opened) {
+DosResult<uint16_t> TakeHandle(DosFiles& files, uint8_t drive,
+                               DosResult<std::unique_ptr<OpenFile>> opened) {
   if (!opened.ok()) return DosResult<uint16_t>::Fail(opened.error);
   for (size_t h = DosFiles::kFirstFileHandle; h < DosFiles::kHandles; ++h) {
     if (!files.handles[h]) {
       files.handles[h] = std::move(opened.value);
+      files.handle_drives[h] = drive;
       return {static_cast<uint16_t>(h)};
     }
   }
@@ -41,8 +43,9 @@ DosResult<uint16_t> Dos::Create(const char* path, uint8_t attributes) {
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint16_t>::Fail(at.error);
   Drive& drive = *files.drives[at.value.drive];
-  return TakeHandle(files, files.OnDrive(at.value.drive, true,
-                                         [&] { return drive.Create(at.value.path, attributes); }));
+  return TakeHandle(files, at.value.drive, files.OnDrive(at.value.drive, true, [&] {
+    return drive.Create(at.value.path, attributes);
+  }));
 }
 
 DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
@@ -53,7 +56,7 @@ DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint16_t>::Fail(at.error);
   Drive& drive = *files.drives[at.value.drive];
-  return TakeHandle(files, files.OnDrive(at.value.drive, false, [&] {
+  return TakeHandle(files, at.value.drive, files.OnDrive(at.value.drive, false, [&] {
     return drive.Open(at.value.path, static_cast<OpenMode>(access));
   }));
 }
@@ -73,9 +76,8 @@ DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidHandle));
-  auto result = file->Read(buffer, count);
-  if (!result.ok()) files.Fail(result.error);
-  return result;
+  return files.OnDrive(files.handle_drives[handle], false,
+                       [&] { return file->Read(buffer, count); });
 }
 
 DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t count) {
@@ -89,9 +91,8 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t cou
   }
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidHandle));
-  auto result = file->Write(buffer, count);
-  if (!result.ok()) files.Fail(result.error);
-  return result;
+  return files.OnDrive(files.handle_drives[handle], true,
+                       [&] { return file->Write(buffer, count); });
 }
 
 DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
@@ -120,9 +121,7 @@ DosStatus Dos::SetFileTime(uint16_t handle, FileStamp stamp) {
   DosFiles& files = *state_->files;
   OpenFile* file = FileOf(files, handle);
   if (!file) return {files.Fail(kErrorInvalidHandle)};
-  DosStatus result = file->SetTime(stamp);
-  if (!result.ok()) files.Fail(result.error);
-  return result;
+  return files.OnDrive(files.handle_drives[handle], true, [&] { return file->SetTime(stamp); });
 }
 
 DosStatus Dos::Delete(const char* path) {

@@ -50,6 +50,9 @@ class DosFiles {
   std::optional<std::pair<uint8_t, DosPath>> LocateHost(const std::string& host);
   // The current directory of `drive` as a path.
   DosPath CurrentPath(uint8_t drive);
+  // Puts a host directory on the next free letter after the highest drive
+  // (C: at least), else on the first free one from C:.
+  void AddHostDrive(const std::string& host_root, const std::string& mount_table);
 
   // Records a failure for function 59h and returns its code.
   uint16_t Fail(uint16_t code);
@@ -85,6 +88,7 @@ class DosFiles {
   KernelData kernel;
   std::array<std::unique_ptr<Drive>, 26> drives;
   std::array<std::unique_ptr<OpenFile>, kHandles> handles;
+  std::array<uint8_t, kHandles> handle_drives{};  // the drive of each open file
   uint8_t* transfer_area = nullptr;
   std::array<uint8_t, 128> own_transfer_area{};
   std::vector<Registered> handlers;

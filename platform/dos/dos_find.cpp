@@ -70,21 +70,30 @@ DosStatus Search(DosFiles& files, uint8_t* area, uint32_t id, uint32_t next) {
   if (!listing.ok()) return {listing.error};
   FcbName pattern;
   std::memcpy(pattern.data(), area + kPattern, pattern.size());
-  uint8_t mask = area[kMask];
+  const bool only_matching = (area[kMask] & kSearchOnlyMatching) != 0;
+  const auto mask = static_cast<uint8_t>(area[kMask] & ~kSearchOnlyMatching);
+  // The bits that a listing knows without looking an entry up.
+  constexpr uint8_t kListedBits =
+      kAttributeHidden | kAttributeSystem | kAttributeVolume | kAttributeDirectory;
+  const bool listed_decides = (mask & ~kListedBits) == 0;
   uint32_t dots = directory.path.empty() ? 0 : 2;
   const std::vector<ListedName>& names = listing.value->names();
   for (uint32_t i = next; i < dots + names.size(); ++i) {
     FcbName name = i < dots ? Dots(static_cast<int>(i) + 1) : names[i - dots].name;
     uint8_t listed = i < dots ? uint8_t{kAttributeDirectory} : names[i - dots].attributes;
     if (!MatchesPattern(pattern, name) || !AttributesMatch(listed, mask)) continue;
+    if (only_matching && listed_decides && (listed & mask) == 0) continue;
     std::optional<EntryDetails> details;
     if (i < dots) {
-      auto own = files.drives[drive]->Stat(directory.path);
-      if (own.ok()) details = own.value;
+      details = listing.value->OwnDetails();
+      if (!details) {
+        auto own = files.drives[drive]->Stat(directory.path);
+        if (own.ok()) details = own.value;
+      }
     } else {
       details = listing.value->Details(i - dots);
     }
-    if (!details) continue;
+    if (!details || (only_matching && (details->attributes & mask) == 0)) continue;
     area[kDrive] = static_cast<uint8_t>(drive + 1);
     Put32(area + kNext, i + 1);  // the fourth byte is overwritten by the id below
     Put32(area + kId, id);

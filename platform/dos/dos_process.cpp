@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/machine.h"
@@ -198,6 +200,44 @@ static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word
   return std::nullopt;
 }
 
+// Makes the directory that a host command ended in DOS's current drive and
+// directory, as a `cd` typed at DOS stays in effect. A directory that no
+// drive holds (or that DOS cannot name) leaves DOS where it was.
+static void FollowHostDirectory(Dos& dos, Dos::State& state, const std::string& host) {
+  std::string dos_path = dos.DosPathOf(host);
+  if (dos_path.empty()) return;
+  // A directory DOS cannot take is no failure of the command.
+  ExtendedError error = state.last_error;
+  if (dos.ChangeDirectory(dos_path.c_str()).ok())
+    dos.SelectDrive(static_cast<uint8_t>(dos_path[0] - 'A'));
+  state.last_error = error;
+}
+
+// A host command may have removed a directory that is current on some
+// drive: such a drive's current directory becomes the nearest one above it
+// that still exists (its root at the last). Diskette drives are left
+// alone: nothing on the host removes directories inside their images.
+static void KeepCurrentDirectoriesExisting(DosFiles& files) {
+  for (uint8_t d = 0; d < files.drives.size(); ++d) {
+    Drive* drive = files.drives[d].get();
+    if (drive == nullptr || drive->removable()) continue;
+    DosPath path = files.CurrentPath(d);
+    const size_t depth = path.size();
+    while (!path.empty()) {
+      auto details = drive->Stat(path);
+      if (details.ok() && (details.value.attributes & kAttributeDirectory)) break;
+      path.pop_back();
+    }
+    if (path.size() == depth) continue;
+    std::string text;
+    for (const FcbName& name : path) {
+      if (!text.empty()) text += '\\';
+      text += FromFcbName(name);
+    }
+    files.kernel.set_directory(d, text);
+  }
+}
+
 // Runs a program as a host process in the DOS way and waits for it to end.
 DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.bios().NoteServiceCall();
@@ -240,14 +280,22 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     if (keys >= 0) request.inherited_descriptors.push_back(keys);
   } else {
     std::string text = TailText(tail);
+    uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
+    if (tail[0] == kLongTailLength) {
+      if (std::optional<std::string> line = EnvironmentValue(memory, environment, "CMDLINE")) {
+        text = TailOfCommandLine(*line);
+      }
+    }
     if (is_host_shell) {
       if (std::optional<std::string> command = CommandOfInterpreterTail(text)) {
-        uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
         std::string path_list = EnvironmentValue(memory, environment, "PATH").value_or("");
         request.arguments.push_back("-c");
-        request.arguments.push_back(HostShellCommand(*command, [&](std::string_view word) {
-          return FindDosProgram(*this, word, path_list);
-        }));
+        request.arguments.push_back(WithDirectoryReport(
+            HostShellCommand(
+                *command,
+                [&](std::string_view word) { return FindDosProgram(*this, word, path_list); }),
+            kDirectoryReportDescriptor));
+        request.report_directory = true;
       }
     } else {
       for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
@@ -262,8 +310,9 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     }
   }
 
-  // The terminal goes to the child with the screen as this program left it.
-  machine_.bios().Refresh();
+  // The command finds on the terminal what this program last put on the
+  // screen, and writes on from the cursor it left.
+  if (!handoff) machine_.bios().Refresh();
   machine_.console().Release();
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
@@ -278,6 +327,11 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
                          memory.ReadWord(child.value, psp::kCriticalVector + 2)});
   (void)MemoryArena(memory).FreeOwnedBy(child.value);
   state_->current_psp = parent;
+  if (!handoff) {
+    if (!outcome.final_directory.empty())
+      FollowHostDirectory(*this, *state_, outcome.final_directory);
+    KeepCurrentDirectoriesExisting(*state_->files);
+  }
 
   if (outcome.start_error != 0) return DosStatus{DosErrorOfStart(outcome.start_error)};
   if (outcome.signaled) {

@@ -38,6 +38,9 @@ class DirectoryListing {
   const std::vector<ListedName>& names() const { return names_; }
   // The entry's details now; empty when it has gone since the snapshot.
   virtual std::optional<EntryDetails> Details(size_t index) const = 0;
+  // The listed directory's own details as the snapshot found them (what
+  // its "." and ".." entries show); empty when the drive must be asked.
+  virtual std::optional<EntryDetails> OwnDetails() const { return std::nullopt; }
 
  protected:
   std::vector<ListedName> names_;

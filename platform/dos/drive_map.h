@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/diskette_drive.h"
-
 namespace platform {
+
+// The diskette types a drive of KORVANE_DRIVES can be.
+enum class DisketteType : uint8_t { k360K, k720K, k1200K, k1440K };
 
 // One drive of KORVANE_DRIVES ("C=/some/dir;A=/path/disk.img:1.44M;B=").
 struct DriveSpec {

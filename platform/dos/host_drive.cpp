@@ -57,7 +57,7 @@ bool InGroup(gid_t gid) {
 // would; the superuser, who may write anything, meets read-only files as
 // those without any write bit.
 bool Writable(const struct stat& st) {
-  uid_t euid = geteuid();
+  static const uid_t euid = geteuid();
   if (euid == 0) return (st.st_mode & 0222) != 0;
   if (st.st_uid == euid) return (st.st_mode & S_IWUSR) != 0;
   if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
@@ -195,6 +195,16 @@ uint16_t CopyFile(const std::string& from, const std::string& to) {
   return kErrorNone;
 }
 
+// The permission bits a file created through DOS asks for (the umask takes
+// its share): programs that DOS loads by their name (.EXE, .COM, and the
+// .OVL images that a loader starts with load and execute) may be run, as on
+// DOS, so a program copied by a DOS program runs on the host too.
+mode_t CreationMode(const FcbName& name) {
+  const std::string_view extension(name.data() + 8, 3);
+  const bool program = extension == "EXE" || extension == "COM" || extension == "OVL";
+  return program ? 0777 : 0666;
+}
+
 }  // namespace
 
 // One host directory: its entries as the directory read gives them, and
@@ -210,11 +220,15 @@ uint16_t CopyFile(const std::string& from, const std::string& to) {
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override {
-    if (dir_fd >= 0) close(dir_fd);
+    if (dir != nullptr) closedir(dir);
   }
 
   std::optional<EntryDetails> Details(size_t index) const override {
     return DetailsOfEntry(view_entry[index]);
+  }
+
+  std::optional<EntryDetails> OwnDetails() const override {
+    return EntryDetails{kAttributeDirectory, 0, FileStampFromUnix(modified.tv_sec)};
   }
 
   // The entry's details now; empty when it has gone since the read.
@@ -240,6 +254,10 @@ class HostListing : public DirectoryListing {
     size_t entry = FindDirect(name);
     if (entry != kAbsent || std::memchr(name.data(), '~', name.size()) == nullptr) return entry;
     Complete();
+    if (by_name.empty()) {
+      by_name.reserve(names_.size());
+      for (size_t k = 0; k < names_.size(); ++k) by_name.emplace(names_[k].name, k);
+    }
     auto it = by_name.find(name);
     return it == by_name.end() ? kAbsent : view_entry[it->second];
   }
@@ -277,42 +295,50 @@ class HostListing : public DirectoryListing {
     std::vector<std::string> dos_names = MapDirectoryNames(inputs);
     names_.reserve(listed.size());
     view_entry.reserve(listed.size());
-    by_name.reserve(listed.size());
     entry_view.assign(entries.size(), kAbsent);
     for (size_t k = 0; k < listed.size(); ++k) {
       if (dos_names[k].empty()) continue;
       FcbName fcb = ToFcbName(dos_names[k]);
-      by_name.emplace(fcb, names_.size());
       entry_view[listed[k]] = names_.size();
       names_.push_back({fcb, Attributes(listed[k])});
       view_entry.push_back(listed[k]);
     }
   }
 
-  // Reads the directory open at `fd` (taken over): names and types only.
-  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat) {
+  // Reads the directory `host_directory` of the drive at `root`, open at
+  // `fd` (taken over), on a file system mounted read-only or not: names and
+  // types only.
+  static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat, bool read_only_fs,
+                                           std::shared_ptr<const HostMounts> mounts,
+                                           const std::string& root,
+                                           const std::string& host_directory) {
     auto listing = std::make_shared<HostListing>();
+    listing->dir = fdopendir(fd);
+    if (listing->dir == nullptr) {
+      close(fd);
+      return nullptr;
+    }
     listing->dir_fd = fd;
+    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
+    listing->mounts = std::move(mounts);
+    listing->root = root;
+    listing->directory = host_directory;
     listing->modified = dir_stat.st_mtim;
     listing->inode = dir_stat.st_ino;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     listing->racy = Nanoseconds(now) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
-    struct statvfs vfs {};
-    listing->read_only_fs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-
-    DIR* dir = fdopendir(dup(fd));
-    if (dir == nullptr) return nullptr;
-    while (dirent* e = readdir(dir)) {
+    listing->read_only_fs = read_only_fs;
+    while (dirent* e = readdir(listing->dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
       listing->entries.push_back({std::string(name), e->d_type, false, false});
     }
-    closedir(dir);
     return listing;
   }
 
-  int dir_fd = -1;
+  DIR* dir = nullptr;
+  int dir_fd = -1;  // of `dir`
   timespec modified{};
   ino_t inode = 0;
   bool racy = false;
@@ -331,19 +357,34 @@ class HostListing : public DirectoryListing {
   };
 
   // Whether DOS shows the entry; stats it first when its type or execute
-  // bit is not known from the read.
+  // bit is not known from the read, or when it is a mount point. Mounts of
+  // pseudo filesystems, and directories that lead back to one on the way
+  // down from the drive's root (a link or a mount of an ancestor), are left
+  // out, so that every walk of the drive ends on real files.
   bool Listed(size_t entry) {
     Entry& e = entries[entry];
     if (!e.settled) {
       e.settled = true;
-      bool needs_mode =
-          e.type == DT_LNK || e.type == DT_UNKNOWN || (e.type == DT_REG && !HasExtension(e.host));
+      bool mount_point = false;
+      if (mounts_here != nullptr) {
+        auto mount = mounts_here->find(e.host);
+        if (mount != mounts_here->end() && mount->second) {
+          e.type = DT_UNKNOWN;
+          return false;
+        }
+        mount_point = mount != mounts_here->end();
+      }
+      bool needs_mode = mount_point || e.type == DT_LNK || e.type == DT_UNKNOWN ||
+                        (e.type == DT_REG && !HasExtension(e.host));
       if (needs_mode) {
         struct stat st {};
         if (fstatat(dir_fd, e.host.c_str(), &st, 0) != 0) {
           e.type = DT_UNKNOWN;
+        } else if (S_ISDIR(st.st_mode)) {
+          bool leads_back = mounts->IsPseudoDevice(st.st_dev) || IsAncestor(st);
+          e.type = leads_back ? DT_UNKNOWN : DT_DIR;
         } else {
-          e.type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+          e.type = S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
           e.program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(e.host);
         }
       } else if (e.type != DT_DIR && e.type != DT_REG) {
@@ -351,6 +392,29 @@ class HostListing : public DirectoryListing {
       }
     }
     return e.type != DT_UNKNOWN;
+  }
+
+  // Whether the directory `st` is this one or one of the directories above
+  // it up to the drive's root, as the host path down to here reaches them.
+  bool IsAncestor(const struct stat& st) {
+    if (ancestors.empty()) {
+      std::string_view rest(directory);
+      rest.remove_prefix(root == "/" ? 0 : root.size());
+      std::string path = root;
+      for (;;) {
+        struct stat on_the_way {};
+        if (stat(path.c_str(), &on_the_way) == 0) {
+          ancestors.emplace_back(on_the_way.st_dev, on_the_way.st_ino);
+        }
+        while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+        if (rest.empty()) break;
+        size_t slash = rest.find('/');
+        path = Join(path, std::string(rest.substr(0, slash)));
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);
+      }
+    }
+    return std::find(ancestors.begin(), ancestors.end(), std::make_pair(st.st_dev, st.st_ino)) !=
+           ancestors.end();
   }
 
   // A program whose DOS name gains ".EXE" (its host name has no dot at all).
@@ -404,12 +468,21 @@ class HostListing : public DirectoryListing {
   }
 
   std::vector<Entry> entries;
+  // The host's mounts, those in this directory (null: none), and the drive
+  // root and host directory that the ancestors (device, inode), worked out
+  // when first needed, come from.
+  std::shared_ptr<const HostMounts> mounts;
+  const std::unordered_map<std::string, bool>* mounts_here = nullptr;
+  std::string root;
+  std::string directory;
+  std::vector<std::pair<dev_t, ino_t>> ancestors;
   // Upper-cased valid 8.3 host name -> first entry so spelled; next_spelled
   // links the others (kAbsent ends a chain).
   bool spelled_index_built = false;
   std::unordered_map<std::string, size_t> by_spelling;
   std::vector<size_t> next_spelled;
-  // The full view: names_[k] is entry view_entry[k]; entry_view maps back.
+  // The full view: names_[k] is entry view_entry[k]; entry_view maps back;
+  // by_name, built when an alias is first looked up, maps a name to k.
   bool complete = false;
   std::unordered_map<FcbName, size_t, FcbNameHash> by_name;
   std::vector<size_t> view_entry;
@@ -420,7 +493,8 @@ std::string HostDrive::Located::host_path() const {
   return Join(parent, host_name);
 }
 
-HostDrive::HostDrive(std::string root) : root_(std::move(root)) {
+HostDrive::HostDrive(std::string root, std::string mount_table)
+    : root_(std::move(root)), mount_table_(std::move(mount_table)) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -444,7 +518,11 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   }
   int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
-  std::shared_ptr<HostListing> listing = HostListing::Read(fd, st);
+  if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
+  struct statvfs vfs {};
+  bool read_only_fs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+  std::shared_ptr<HostListing> listing =
+      HostListing::Read(fd, st, read_only_fs, mounts_, root_, host_directory);
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);
@@ -539,7 +617,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint
       return Result::Fail(kErrorAccessDenied);
     }
   }
-  int fd = open(at.value.host_path().c_str(), flags, 0666);
+  int fd = open(at.value.host_path().c_str(), flags, CreationMode(path.back()));
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno));
   Forget(at.value.parent);
   if (attributes & kAttributeReadOnly) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/dos/drive.h"
+#include "platform/dos/host_mounts.h"
 
 namespace platform {
 
@@ -15,14 +16,18 @@ class HostListing;
 // NAME.EXE, dotfiles hidden, sockets, pipes and devices left out).
 //
 // Invariant: every host path it touches lies under `root` (DOS paths cannot
-// climb above a drive's root; symbolic links are followed as the host does).
+// climb above a drive's root; symbolic links are followed as the host does,
+// except those that lead to a pseudo filesystem or back to a directory on
+// their own way down, which are not shown, nor are the mounts of pseudo
+// filesystems of the host's mount table).
 // The listing cache holds one listing per host directory, trusted while the
 // directory's modification time is unchanged and older than the coarse
 // clock's step, and dropped whenever this drive changes the directory.
 class HostDrive : public Drive {
  public:
-  // `root` is an absolute host directory.
-  explicit HostDrive(std::string root);
+  // `root` is an absolute host directory; `mount_table` the host's mount
+  // table (/proc/self/mountinfo), read when the drive is first listed.
+  HostDrive(std::string root, std::string mount_table);
   ~HostDrive() override;
 
   bool removable() const override { return false; }
@@ -56,6 +61,8 @@ class HostDrive : public Drive {
   void Forget(const std::string& host_directory) { cache_.erase(host_directory); }
 
   std::string root_;
+  std::string mount_table_;
+  std::shared_ptr<const HostMounts> mounts_;
   std::unordered_map<std::string, std::shared_ptr<HostListing>> cache_;
 };
 

@@ -48,8 +48,8 @@ class MemoryListing : public DirectoryListing {
 
 class MemoryFile : public OpenFile {
  public:
-  MemoryFile(std::shared_ptr<MemoryDrive::Node> node, OpenMode mode)
-      : node_(std::move(node)), mode_(mode) {}
+  MemoryFile(std::shared_ptr<MemoryDrive::Node> node, OpenMode mode, uint32_t& free_bytes)
+      : node_(std::move(node)), mode_(mode), free_bytes_(free_bytes) {}
 
   DosResult<uint16_t> Read(void* buffer, uint16_t count) override {
     if (mode_ == OpenMode::kWrite) return DosResult<uint16_t>::Fail(kErrorAccessDenied);
@@ -63,10 +63,24 @@ class MemoryFile : public OpenFile {
   DosResult<uint16_t> Write(const void* buffer, uint16_t count) override {
     if (mode_ == OpenMode::kRead) return DosResult<uint16_t>::Fail(kErrorAccessDenied);
     if (count == 0) {
-      node_->data.resize(position_);
+      if (position_ < node_->data.size()) {
+        free_bytes_ += static_cast<uint32_t>(node_->data.size() - position_);
+        node_->data.resize(position_);
+      }
       return {0};
     }
-    if (node_->data.size() < position_ + count) node_->data.resize(position_ + count);
+    // A full disk takes what still fits.
+    const size_t end = position_ + count;
+    if (end > node_->data.size()) {
+      size_t growth = end - node_->data.size();
+      if (growth > free_bytes_) {
+        count = static_cast<uint16_t>(count - (growth - free_bytes_));
+        growth = free_bytes_;
+      }
+      free_bytes_ -= static_cast<uint32_t>(growth);
+      if (count == 0) return {0};
+      node_->data.resize(node_->data.size() + growth);
+    }
     std::memcpy(node_->data.data() + position_, buffer, count);
     position_ += count;
     return {count};
@@ -88,6 +102,7 @@ class MemoryFile : public OpenFile {
  private:
   std::shared_ptr<MemoryDrive::Node> node_;
   OpenMode mode_;
+  uint32_t& free_bytes_;
   size_t position_ = 0;
 };
 
@@ -188,7 +203,7 @@ DosResult<std::unique_ptr<OpenFile>> MemoryDrive::Open(const DosPath& path, Open
       (mode != OpenMode::kRead && (node->attributes & kAttributeReadOnly))) {
     return Result::Fail(kErrorAccessDenied);
   }
-  return {std::make_unique<MemoryFile>(node, mode)};
+  return {std::make_unique<MemoryFile>(node, mode, free_bytes_)};
 }
 
 DosResult<std::unique_ptr<OpenFile>> MemoryDrive::Create(const DosPath& path, uint8_t attributes) {
@@ -208,12 +223,13 @@ DosResult<std::unique_ptr<OpenFile>> MemoryDrive::Create(const DosPath& path, ui
       return Result::Fail(kErrorAccessDenied);
     }
   }
+  free_bytes_ += static_cast<uint32_t>(node->data.size());
   node->data.clear();
   node->stamp = stamp_;
   node->attributes = static_cast<uint8_t>(
       kAttributeArchive |
       (attributes & (kAttributeReadOnly | kAttributeHidden | kAttributeSystem)));
-  return {std::make_unique<MemoryFile>(node, OpenMode::kReadWrite)};
+  return {std::make_unique<MemoryFile>(node, OpenMode::kReadWrite, free_bytes_)};
 }
 
 DosStatus MemoryDrive::Delete(const DosPath& path) {
@@ -226,6 +242,7 @@ DosStatus MemoryDrive::Delete(const DosPath& path) {
     return {kErrorAccessDenied};
   }
   children[place.value.index]->gone = true;
+  free_bytes_ += static_cast<uint32_t>(children[place.value.index]->data.size());
   children.erase(children.begin() + static_cast<std::ptrdiff_t>(place.value.index));
   return {};
 }
@@ -285,6 +302,7 @@ DosStatus MemoryDrive::RemoveDirectory(const DosPath& path) {
   }
   if (!children[place.value.index]->children.empty()) return {kErrorAccessDenied};
   children[place.value.index]->gone = true;
+  free_bytes_ += static_cast<uint32_t>(children[place.value.index]->data.size());
   children.erase(children.begin() + static_cast<std::ptrdiff_t>(place.value.index));
   return {};
 }

@@ -16,7 +16,8 @@ namespace platform {
 // gone so that open files and listings that still hold it see it so.
 class MemoryDrive : public Drive {
  public:
-  // `stamp` dates what is made through DOS; `free_bytes` is what 36h reports.
+  // `stamp` dates what is made through DOS; `free_bytes` is what 36h reports
+  // and what writes through DOS may still add (a full drive writes short).
   explicit MemoryDrive(FileStamp stamp = {0, (1 << 5) | 1}, uint32_t free_bytes = 1 << 20);
   ~MemoryDrive() override;
 

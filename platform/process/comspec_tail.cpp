@@ -41,6 +41,13 @@ std::string ShellQuoted(const std::string& path) {
 
 }  // namespace
 
+std::string_view TailOfCommandLine(std::string_view line) {
+  size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  while (start < line.size() && !IsBlank(line[start])) ++start;
+  return line.substr(start);
+}
+
 std::optional<std::string> CommandOfInterpreterTail(std::string_view tail) {
   size_t i = 0;
   while (i < tail.size()) {
@@ -70,6 +77,13 @@ std::string HostShellCommand(std::string_view command, const ProgramFinder& find
   if (!host) return std::string(command);
   return std::string(command.substr(0, start)) + ShellQuoted(*host) +
          std::string(command.substr(end));
+}
+
+std::string WithDirectoryReport(std::string_view command, int descriptor) {
+  // The trap runs when the shell exits, also by `exit` inside the command;
+  // on its own line, so that nothing the command holds can join it.
+  return "trap 'pwd 2>/dev/null >&" + std::to_string(descriptor) + "' EXIT\n" +
+         std::string(command);
 }
 
 std::vector<std::string> ProgramNameCandidates(std::string_view word) {

@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// The length byte of a command tail whose line is longer than the 126
+// characters a tail holds: the whole command line, the program's name
+// first, is then in the program's environment as CMDLINE (the tail itself
+// holds what fits).
+constexpr uint8_t kLongTailLength = 0x7F;
+
+// The tail of a whole command line (CMDLINE): what follows its first word,
+// the program's name.
+std::string_view TailOfCommandLine(std::string_view line);
+
 // The command that a DOS command interpreter's tail asks for: everything
 // behind its /C switch, the switches before it (/E:n, /P, ...) and the
 // interpreter's own arguments dropped. None when the tail has no /C: the
@@ -21,6 +31,12 @@ using ProgramFinder = std::function<std::optional<std::string>(std::string_view 
 // of the DOS program it names (quoted for the shell where needed), the rest
 // unchanged.
 std::string HostShellCommand(std::string_view command, const ProgramFinder& find_program);
+
+// The host shell command with a report of the directory that the shell ends
+// in, written as one line on the descriptor `descriptor` however the command
+// ends (a shell killed by a signal reports nothing): a `cd` typed in a
+// command moves DOS's current directory too, as it would on DOS.
+std::string WithDirectoryReport(std::string_view command, int descriptor);
 
 // The names to try for a command's first word, in order, as the DOS command
 // interpreter tries them: the name itself when it has a program extension

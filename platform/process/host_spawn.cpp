@@ -1,5 +1,6 @@
 #include "platform/process/host_spawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,13 +22,20 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
 
 // What the child does before it runs the program, in this order: closes,
 // makes inheritable (a descriptor duplicated onto itself loses its
-// close-on-exec flag), changes directory. Returns an errno, or 0.
-int AddChildActions(const SpawnRequest& request, posix_spawn_file_actions_t& actions) {
+// close-on-exec flag), puts the report pipe's end `report` (or -1) on
+// kDirectoryReportDescriptor, changes directory. Returns an errno, or 0.
+int AddChildActions(const SpawnRequest& request, int report, posix_spawn_file_actions_t& actions) {
   for (int descriptor : request.closed_descriptors) {
     if (int error = posix_spawn_file_actions_addclose(&actions, descriptor)) return error;
   }
   for (int descriptor : request.inherited_descriptors) {
     if (int error = posix_spawn_file_actions_adddup2(&actions, descriptor, descriptor)) {
+      return error;
+    }
+  }
+  if (report >= 0) {
+    if (int error =
+            posix_spawn_file_actions_adddup2(&actions, report, kDirectoryReportDescriptor)) {
       return error;
     }
   }
@@ -41,7 +49,8 @@ int AddChildActions(const SpawnRequest& request, posix_spawn_file_actions_t& act
 // blocked. The host's spawn shares this process's memory until the program
 // runs, which spares the copy of its page tables that a fork makes, and
 // reports a failed start as its result.
-int StartChild(const SpawnRequest& request, char* const* argv, char* const* envp, pid_t& child) {
+int StartChild(const SpawnRequest& request, int report, char* const* argv, char* const* envp,
+               pid_t& child) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (int error = posix_spawn_file_actions_init(&actions)) return error;
@@ -52,7 +61,7 @@ int StartChild(const SpawnRequest& request, char* const* argv, char* const* envp
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
-  int error = AddChildActions(request, actions);
+  int error = AddChildActions(request, report, actions);
   if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &all);
   if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &none);
   if (error == 0) {
@@ -63,6 +72,29 @@ int StartChild(const SpawnRequest& request, char* const* argv, char* const* envp
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error;
+}
+
+// The last whole line that the child wrote on its report pipe. The child
+// has ended, but what it started may still hold the pipe open, so only
+// what is there already is read.
+std::string ReportedDirectory(int pipe_end) {
+  std::string text;
+  char buffer[512];
+  for (;;) {
+    ssize_t count = read(pipe_end, buffer, sizeof buffer);
+    if (count > 0) {
+      text.append(buffer, static_cast<size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  size_t end = text.rfind('\n');
+  if (end == std::string::npos) return {};
+  size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  return text.substr(start, end - start);
 }
 
 }  // namespace
@@ -77,9 +109,19 @@ SpawnOutcome SpawnAndWait(const SpawnRequest& request) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &previous);
 
+  int report[2] = {-1, -1};
+  // Only this end is non-blocking: the child's writes wait as usual.
+  if (request.report_directory &&
+      (pipe2(report, O_CLOEXEC) != 0 || fcntl(report[0], F_SETFL, O_NONBLOCK) != 0)) {
+    if (report[0] >= 0) close(report[0]);
+    if (report[1] >= 0) close(report[1]);
+    report[0] = report[1] = -1;
+  }
   pid_t child = -1;
-  outcome.start_error = StartChild(request, argv.data(), envp.data(), child);
+  outcome.start_error = StartChild(request, report[1], argv.data(), envp.data(), child);
+  if (report[1] >= 0) close(report[1]);
   if (outcome.start_error != 0) {
+    if (report[0] >= 0) close(report[0]);
     sigaction(SIGINT, &previous, nullptr);
     return outcome;
   }
@@ -87,6 +129,10 @@ SpawnOutcome SpawnAndWait(const SpawnRequest& request) {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   sigaction(SIGINT, &previous, nullptr);
+  if (report[0] >= 0) {
+    outcome.final_directory = ReportedDirectory(report[0]);
+    close(report[0]);
+  }
   if (WIFSIGNALED(status)) {
     outcome.signaled = true;
     outcome.signal_number = WTERMSIG(status);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/stream.h"
-#include "shell/core/working_state.h"
-#include "shell/files/file_error.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/stream.h"
+#include "shell/services/working_state.h"
+#include "shell/ui/file_error.h"
 #include "shell/ui/memory.h"
 
 namespace korvane {

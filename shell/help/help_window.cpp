@@ -5,15 +5,19 @@
 #include "shell/help/help_file.h"
 #include "shell/help/help_pager.h"
 #include "shell/help/marked_text.h"
-#include "shell/menus/menu_screen.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/keyboard.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
+#include "shell/ui/ui_hooks.h"
 
 namespace korvane {
 
 namespace {
+
+bool g_referencePending = false;
+const WorkingStateReset kResetReferencePending{[] { g_referencePending = false; }};
 
 // The help window's fixed place and layout (dialog rows and columns are
 // 1-based inside the body).
@@ -31,21 +35,6 @@ constexpr int kMoreColumn = 28;
 constexpr int kPromptRole = 1;
 constexpr char kPrompt[] = "Press Escape to cancel.";
 
-// Copies the part of `line` that fits the text columns into `part`; the
-// markers take no column and are kept.
-void FittingPart(const char* line, char* part) {
-  int columns = 0;
-  int i = 0;
-  for (; line[i] != '\0'; ++i) {
-    if (line[i] != '^' && line[i] != '~') {
-      if (columns == kTextColumns) break;
-      ++columns;
-    }
-    part[i] = line[i];
-  }
-  part[i] = '\0';
-}
-
 // Draws the 14 text rows and the more-line of the page.
 void DrawPage(const HelpPager& pager) {
   const char* more = HelpMoreLine(pager);
@@ -60,7 +49,7 @@ void DrawPage(const HelpPager& pager) {
     int shown = 0;
     if (line < pager.lines) {
       char part[help_format::kLineStride];
-      FittingPart(pager.buffer + line * help_format::kLineStride, part);
+      FitMarkedText(pager.buffer + line * help_format::kLineStride, kTextColumns, part);
       shown = WriteMarkedText(part, kHelpTextRole);
     }
     SetAttr(kHelpTextRole);
@@ -84,12 +73,15 @@ KeyCode PromptRowClick(const HelpPager& pager, MouseCell cell) {
 
 }  // namespace
 
+bool& ReferenceTextPending() {
+  return g_referencePending;
+}
+
 void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1) {
-  // While help is up the bar offers "F1-Help" only (before the menu screen
-  // has drawn a bar there is none to change).
-  static FunctionKeyBar help_only_bar{nullptr};
-  FunctionKeyBar* const bar = TheNavigation().currentBar;
-  if (bar != nullptr) DrawFunctionKeyBar(&help_only_bar);
+  const bool referencePending = ReferenceTextPending();
+  ReferenceTextPending() = false;
+  void (*const helpOnlyBar)(bool) = TheUiHooks().helpOnlyBar;
+  if (helpOnlyBar != nullptr) helpOnlyBar(true);
 
   HelpFile& help = TheHelpFile();
   HelpPager pager{help.lineBuffer, 0, 0};
@@ -132,7 +124,8 @@ void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1) {
   }
   RestoreArea(saved);
   PopWindow();
-  if (bar != nullptr) DrawFunctionKeyBar(bar);
+  if (helpOnlyBar != nullptr) helpOnlyBar(false);
+  ReferenceTextPending() = referencePending;
 }
 
 }  // namespace korvane

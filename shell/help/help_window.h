@@ -14,4 +14,10 @@ enum class HelpF1 { kCloses, kIgnored };
 // open (OpenHelpFile), as it is whenever the shell runs.
 void ShowHelp(int count, const uint16_t* words, const char* title, HelpF1 f1);
 
+// The DOS command reference's pending flag: set while the text of a newly
+// highlighted command waits for the highlight to rest, so that the wait for
+// input loads it. The help window takes the flag away while it is shown and
+// gives it back afterwards, so that the reference is never drawn over help.
+bool& ReferenceTextPending();
+
 }  // namespace korvane

@@ -21,4 +21,17 @@ int WriteMarkedText(const char* text, int baseRole) {
   return shown;
 }
 
+void FitMarkedText(const char* line, int columns, char* part) {
+  int shown = 0;
+  int i = 0;
+  for (; line[i] != '\0'; ++i) {
+    if (line[i] != '^' && line[i] != '~') {
+      if (shown == columns) break;
+      ++shown;
+    }
+    part[i] = line[i];
+  }
+  part[i] = '\0';
+}
+
 }  // namespace korvane

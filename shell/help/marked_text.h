@@ -14,4 +14,8 @@ constexpr int kHelpTildeRole = 7;
 // are ordinary characters. Returns the number of characters shown.
 int WriteMarkedText(const char* text, int baseRole);
 
+// Copies into `part` as much of `line` as `columns` columns show, the
+// markers (which take no column) kept; `part` holds the whole line at most.
+void FitMarkedText(const char* line, int columns, char* part);
+
 }  // namespace korvane

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/format_text.h"
 
 namespace korvane {
@@ -20,11 +20,11 @@ constexpr uint16_t kMcbSize = 3;
 // A chain of parents longer than this is taken to loop.
 constexpr int kMaxParents = 64;
 
-constexpr char kComspec[] = "COMSPEC=";
 constexpr uint32_t kMaxEnvironmentSize = 0x7FF0;
 
-// The value of "COMSPEC=" in the environment block at `segment`, or null.
-const char* FindComspec(uint16_t segment) {
+// The value of `variable` ("NAME=") in the environment block at `segment`,
+// or null.
+const char* FindVariable(uint16_t segment, const char* variable) {
   if (segment == 0) return nullptr;
   platform::PcMemory& memory = platform::TheMachine().memory();
   const char* text = reinterpret_cast<const char*>(memory.At(segment, 0));
@@ -34,9 +34,8 @@ const char* FindComspec(uint16_t segment) {
   size_t at = 0;
   while (at < kMaxEnvironment && text[at] != '\0') {
     const char* entry = text + at;
-    if (std::strncmp(entry, kComspec, sizeof kComspec - 1) == 0) {
-      return entry + sizeof kComspec - 1;
-    }
+    const size_t length = std::strlen(variable);
+    if (std::strncmp(entry, variable, length) == 0) return entry + length;
     at += std::strlen(entry) + 1;
   }
   return nullptr;
@@ -60,7 +59,9 @@ uint32_t FirstInterpreterEnvironment(uint16_t psp) {
 void FindInterpreter() {
   platform::Machine& machine = platform::TheMachine();
   const uint16_t psp = machine.dos().CurrentPsp();
-  g_interpreter.comspec = FindComspec(machine.memory().ReadWord(psp, kPspEnvironment));
+  const uint16_t environment = machine.memory().ReadWord(psp, kPspEnvironment);
+  g_interpreter.comspec = FindVariable(environment, "COMSPEC=");
+  g_interpreter.path = FindVariable(environment, "PATH=");
   uint32_t size = FirstInterpreterEnvironment(psp);
   if (size < kMinimumEnvironment) size = kMinimumEnvironment;
   // DOS keeps an environment within 32 KB; the switch's number is signed.

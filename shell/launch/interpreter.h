@@ -8,17 +8,19 @@ namespace korvane {
 // found afresh at every start.
 //
 // Invariants: `comspec` points at the value of "COMSPEC=" in the shell's
-// environment block (null when the variable is missing); `environmentSize`
+// environment block (null when the variable is missing), `path` at that of
+// "PATH=" (null when missing; the program search walks it); `environmentSize`
 // is at least kMinimumEnvironment.
 struct InterpreterFacts {
   const char* comspec;
+  const char* path;
   uint16_t environmentSize;
 };
 
 // A secondary interpreter never gets a smaller environment than this.
 constexpr uint16_t kMinimumEnvironment = 240;
 
-// Finds COMSPEC in the shell's environment and the size of the first command
+// Finds COMSPEC and PATH in the shell's environment and the size of the first command
 // interpreter's environment block: the program segment prefixes are followed
 // through their parent links up to the one that is its own parent (or has
 // none), and its environment block's size in paragraphs, times 16, is taken.

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "loader/handoff_block.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/recovery.h"
-#include "shell/core/shell_state.h"
-#include "shell/core/working_state.h"
-#include "shell/files/file_error.h"
 #include "shell/launch/interpreter.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
+#include "shell/services/shell_state.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {
@@ -58,7 +58,10 @@ void RunCommandNow(const char* command) {
   shell.clockSuspended = true;
   RestoreHandlers();
 
-  char tail[kLaunchBufferSize];
+  // The interpreter's switches are at most "/E:32752 /C "; with them the
+  // line may be longer than a DOS tail, which RunProgram passes whole.
+  constexpr int kSwitchesMax = 12;
+  char tail[kSwitchesMax + kCommandNowLimit + 1];
   uint16_t result = kRunRefused;
   if (Interpreter().comspec != nullptr && BuildCommandTail(command, tail, sizeof tail)) {
     const char* const pieces[] = {tail, nullptr};

@@ -15,12 +15,16 @@ namespace korvane {
 [[nodiscard]] bool InListFlag();
 void SetInListFlag();
 
+// The longest command that RunCommandNow takes (the DOS window's field).
+constexpr int kCommandNowLimit = 123;
+
 // Runs `command` through the command interpreter at once while the shell
 // stays in memory (the DOS window's service): the shell's interrupt
 // handlers give way to the earlier ones around it, the clock is suspended,
 // and afterwards the current path is read again. DOS refusing to start it
 // and a command that ended by Ctrl-C, by a critical error or stayed resident
-// are told in an Error box.
+// are told in an Error box. A command longer than kCommandNowLimit is not
+// run and counts as refused.
 void RunCommandNow(const char* command);
 
 }  // namespace korvane

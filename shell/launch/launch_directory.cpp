@@ -2,29 +2,16 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/shell_state.h"
-#include "shell/files/file_error.h"
-#include "shell/ui/dialog.h"
+#include "shell/files/drive_status.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/shell_state.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {
 
 // The longest path that DOS takes.
 constexpr size_t kPathMax = 80;
-
-// Whether DOS knows drive `letter` (upper case).
-bool DriveExists(char letter) {
-  const char text[3] = {letter, ':', '\0'};
-  return platform::TheMachine().dos().ParseFileName(text) != 0xFF;
-}
-
-void ReportInvalidDrive(char letter) {
-  char message[] = "_ is not a valid drive.";
-  message[0] = letter;
-  (void)TwoLineBox(message, "", kErrorTitle, kAllowEsc);
-}
 
 }  // namespace
 
@@ -35,10 +22,9 @@ bool ChangeDriveAndDirectory(const char* path) {
   if (path[0] != '\0' && path[1] == ':') {
     char letter = path[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (!DriveExists(letter)) {
-      ReportInvalidDrive(letter);
-      return false;
-    }
+    // A diskette drive is asked for (one drive playing A: and B:) and
+    // waited for (door open, unreadable diskette) before it is made current.
+    if (DriveCheck(letter - 'A', false) != 0) return false;
     (void)SelectDrive(static_cast<uint8_t>(letter - 'A'));
     directory = path + 2;
   }

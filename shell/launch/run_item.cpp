@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "loader/handoff_block.h"
-#include "shell/core/shell_state.h"
-#include "shell/files/file_error.h"
+#include "shell/files/file_manager.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
 #include "shell/launch/launch_directory.h"
@@ -14,7 +13,9 @@
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {
@@ -60,10 +61,10 @@ int DialogCommand(const char*) {
   return 1;
 }
 
-// The file manager is not part of this shell yet: the keyword is accepted
-// and does nothing.
-int FileCommand(const char*) {
-  return 1;
+// The file manager in the mode in which Enter chooses a file; Escape stops
+// a nested item list.
+int FileCommand(const char* argument) {
+  return OpenFileManager(argument, true) == key::kEsc ? 0 : 1;
 }
 
 int PauseCommand(const char*) {
@@ -150,6 +151,11 @@ int RunNestedList(const MenuItem* item) {
 
 }  // namespace
 
+LaunchHooks& TheLaunchHooks() {
+  static LaunchHooks hooks;
+  return hooks;
+}
+
 int RunItem(MenuItem* item) {
   switch (item->type) {
     case kCommandItem:
@@ -159,7 +165,7 @@ int RunItem(MenuItem* item) {
     case kSubmenuItem:
       OpenSubmenu(item);
     case kLinkedSetItem:
-      // Linked menu sets are not part of this shell yet.
+      if (TheLaunchHooks().openLinkedSet != nullptr) TheLaunchHooks().openLinkedSet(item);
       return 1;
     case kNestedListItem:
       return RunNestedList(item);

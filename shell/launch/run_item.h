@@ -11,4 +11,11 @@ namespace korvane {
 // to stop (a nested item list stops at the first item that answers 0).
 int RunItem(MenuItem* item);
 
+// What running an item needs from the floors above: opening a linked menu
+// set (the start-up sets it; null until then, and such items do nothing).
+struct LaunchHooks {
+  void (*openLinkedSet)(MenuItem* item);
+};
+LaunchHooks& TheLaunchHooks();
+
 }  // namespace korvane

@@ -1,7 +1,7 @@
 #include "shell/launch/screen_wipes.h"
 
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
+#include "shell/services/bios_services.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/video_cells.h"
 

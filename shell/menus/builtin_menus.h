@@ -11,6 +11,8 @@ namespace korvane {
 // settings put their markers on Display options, the colours pop-up moves its
 // cursor).
 //
+// The table of the built-in commands fills them in (shell/start).
+//
 // Invariants after PrepareBuiltInMenus: each menu's items are linked in array
 // order with their owner, previous links and numbers set, and its pull-down
 // flag is 1; after AttachHotKeys every item listed with a hot key has its
@@ -45,13 +47,5 @@ struct BuiltInMenus {
   FunctionKeyBar directoryChooserBar;
 };
 BuiltInMenus& TheBuiltInMenus();
-
-// Sets the built-in menus and bars up afresh (links, numbers, pull-down
-// flags, cursors on the first item, no hot keys), at every start.
-void PrepareBuiltInMenus();
-
-// Gives the built-in items their hot keys and widens their menus for the key
-// labels. Runs out of memory like any allocation (to the recovery point).
-void AttachHotKeys();
 
 }  // namespace korvane

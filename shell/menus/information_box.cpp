@@ -1,5 +1,5 @@
-#include "shell/core/shell_state.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/format_text.h"
 #include "shell/ui/memory.h"

@@ -1,8 +1,8 @@
-#include "shell/core/recovery.h"
-#include "shell/core/shell_state.h"
-#include "shell/help/help_context.h"
 #include "shell/help/help_window.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/recovery.h"
+#include "shell/services/shell_state.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/list_mouse.h"
 #include "shell/ui/screen.h"
 

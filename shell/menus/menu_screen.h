@@ -132,10 +132,11 @@ MenuItem* PopUpMenu(Menu* menu, KeyCode& key, const char* title);
 // main menu (Ctrl-Home, no item).
 MenuItem* ShowMenu(Menu* menu, const char* title, KeyCode& key);
 
-// The navigation loop of the menu set, from `menu` with the title already in
-// TheNavigation().title. It never returns: the shell is left through the
-// start-up's recovery point.
-[[noreturn]] void NavigateMenus(Menu* menu);
+// While help is up (`helpUp`) the bar offers "F1-Help" only; afterwards the
+// bar shown before comes back. Before the menu screen has drawn a bar there
+// is none to change.
+void ShowHelpOnlyBar(bool helpUp);
+
 // Makes the submenu of `item` the current menu, from anywhere inside the
 // navigation loop (a nested item list, a command): the work in hand is
 // abandoned and the loop shows the submenu.

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/recovery.h"
-#include "shell/core/stream.h"
-#include "shell/files/file_error.h"
 #include "shell/menus/menu_file_form.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
+#include "shell/services/stream.h"
 #include "shell/ui/dialog.h"
+#include "shell/ui/file_error.h"
 #include "shell/ui/memory.h"
 
 namespace korvane {

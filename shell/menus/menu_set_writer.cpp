@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "shell/core/stream.h"
 #include "shell/menus/menu_file_form.h"
 #include "shell/menus/menu_tree.h"
+#include "shell/services/stream.h"
 
 namespace korvane {
 

@@ -1,10 +1,12 @@
 #include <cstring>
 
-#include "shell/core/shell_state.h"
-#include "shell/core/working_state.h"
-#include "shell/help/help_context.h"
+#include "shell/help/help_window.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/recovery.h"
+#include "shell/services/shell_state.h"
+#include "shell/services/working_state.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
 
@@ -60,6 +62,10 @@ HelpContextWord::~HelpContextWord() {
 void InstallMenuHooks() {
   UiHooks& ui = TheUiHooks();
   ui.showInformationBox = &ShowInformationBox;
+  ui.showFieldHelp = [] {
+    ShowHelp(HelpContext().count(), HelpContext().words, "Help", HelpF1::kCloses);
+  };
+  ui.helpOnlyBar = &ShowHelpOnlyBar;
   ui.clockTick = &ClockTick;
   ui.openPullDown = [](KeyCode key) { PullDownMenu(BarShown(), KeyScan(key) - KeyScan(key::kF2)); };
   ui.findHotKey = &FindHotKey;
@@ -67,6 +73,22 @@ void InstallMenuHooks() {
   ScreenHooks& screen = TheScreenHooks();
   screen.drawFunctionKeyBar = [] { DrawFunctionKeyBar(BarShown()); };
   screen.drawTitleLine = [] { DrawTitleLine(g_navigation.title); };
+}
+
+void ShowHelpOnlyBar(bool helpUp) {
+  static FunctionKeyBar helpOnly{nullptr};
+  static FunctionKeyBar* shownBefore = nullptr;
+  if (helpUp) {
+    shownBefore = g_navigation.currentBar;
+    if (shownBefore != nullptr) DrawFunctionKeyBar(&helpOnly);
+  } else if (shownBefore != nullptr) {
+    DrawFunctionKeyBar(shownBefore);
+  }
+}
+
+void OpenSubmenu(MenuItem* item) {
+  TheNavigation().submenuItem = item;
+  ReturnToRecoveryPoint(kOpenSubmenuJump);
 }
 
 }  // namespace korvane

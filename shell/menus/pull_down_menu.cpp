@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "shell/help/help_context.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/heap.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
 

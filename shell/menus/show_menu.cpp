@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "shell/core/config.h"
+#include "shell/config/config.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/color_scheme.h"

@@ -1,10 +1,10 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "shell/core/config.h"
-#include "shell/core/shell_state.h"
+#include "shell/config/config.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/format_text.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"

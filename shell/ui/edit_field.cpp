@@ -1,11 +1,10 @@
 #include <cstring>
 
-#include "shell/core/working_state.h"
-#include "shell/help/help_context.h"
-#include "shell/help/help_window.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/beep.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/field_input.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
 
@@ -189,7 +188,7 @@ bool HandleKey(FieldEditor& field, DialogLine& line, KeyCode& key) {
       return false;
     case key::kF1:
       PushHelpContext(line.limit);
-      ShowHelp(HelpContext().count(), HelpContext().words, "Help", HelpF1::kCloses);
+      if (TheUiHooks().showFieldHelp != nullptr) TheUiHooks().showFieldHelp();
       PopHelpContext();
       SelectCursor();
       return false;

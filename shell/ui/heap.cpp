@@ -1,7 +1,7 @@
 #include "shell/ui/heap.h"
 
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
+#include "shell/services/dos_services.h"
 
 namespace korvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/ui/keyboard.h"
 
-#include "shell/core/bios_services.h"
-#include "shell/core/working_state.h"
+#include "shell/services/bios_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/ui_hooks.h"
 

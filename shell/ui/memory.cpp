@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/recovery.h"
-#include "shell/core/working_state.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
+#include "shell/services/working_state.h"
 
 namespace korvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
-#include "shell/core/dos_services.h"
+#include "shell/services/bios_services.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/keyboard.h"
 #include "shell/ui/mouse.h"

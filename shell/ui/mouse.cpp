@@ -1,8 +1,8 @@
 #include "shell/ui/mouse.h"
 
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
-#include "shell/core/working_state.h"
+#include "shell/services/bios_services.h"
+#include "shell/services/working_state.h"
 
 namespace korvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "shell/core/recovery.h"
+#include "shell/services/recovery.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/video_cells.h"

@@ -1,8 +1,8 @@
 #include "shell/ui/screen.h"
 
 #include "platform/machine.h"
-#include "shell/core/bios_services.h"
-#include "shell/core/working_state.h"
+#include "shell/services/bios_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/video_cells.h"
 
 namespace korvane {

@@ -13,6 +13,13 @@ namespace korvane {
 struct UiHooks {
   // Ctrl-F1 while a key is awaited: the information box.
   void (*showInformationBox)() = nullptr;
+  // F1 in an input field: the help window for the help-context stack, which
+  // F1 closes again.
+  void (*showFieldHelp)() = nullptr;
+  // Help coming up (true) or going (false): the bar offers "F1-Help" only
+  // while help is up, and the bar shown before comes back after it (before
+  // the menu screen has drawn a bar there is none to change).
+  void (*helpOnlyBar)(bool helpUp) = nullptr;
   // While input is awaited with the clock: the title-line clock.
   void (*clockTick)() = nullptr;
   // F2, F3 or F4 in an input field: runs the pull-down of the current bar

@@ -4,7 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
+#include "shell/services/bios_services.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
 

@@ -1,4 +1,4 @@
-#include "shell/core/working_state.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/screen.h"
 
 namespace korvane {

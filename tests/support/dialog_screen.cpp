@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "shell/core/working_state.h"
-#include "shell/help/help_context.h"
+#include "shell/services/working_state.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
@@ -51,7 +51,13 @@ void DialogScreen::TakeSnapshot() {
     self.idle_waits_ = 0;
     return;
   }
-  if (!self.pending_.empty()) {
+  if (!self.pending_.empty() && self.pending_.front().empty()) {
+    self.machine_.clock().milliseconds += self.pauses_.front();
+    self.pauses_.pop_front();
+    self.pending_.pop_front();
+    self.input_screens_.push_back(now);
+    self.idle_waits_ = 0;
+  } else if (!self.pending_.empty()) {
     for (const platform::InputEvent& event : self.pending_.front()) {
       self.console().events.push_back(event);
     }
@@ -110,6 +116,11 @@ void DialogScreen::Drag(std::initializer_list<MouseStep> cells) {
   }
   events.push_back(MouseEvent(events.back().column, events.back().row, 0, 0));
   pending_.push_back(events);
+}
+
+void DialogScreen::Pause(unsigned milliseconds) {
+  pending_.emplace_back();
+  pauses_.push_back(milliseconds);
 }
 
 bool DialogScreen::AllInputTaken() {

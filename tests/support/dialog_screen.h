@@ -50,6 +50,10 @@ class DialogScreen {
   // A drag with the left button: pressed at the first cell, held over the
   // others for a while each, released at the last.
   void Drag(std::initializer_list<MouseStep> cells);
+  // Time passing while the shell waits, between the inputs given before and
+  // after it: the machine's clock moves on by `milliseconds` at that wait,
+  // which counts as an input for InputScreens.
+  void Pause(unsigned milliseconds);
   // True when every input given has been handed to the console and read.
   bool AllInputTaken();
 
@@ -77,7 +81,9 @@ class DialogScreen {
   static void TakeSnapshot();
 
   TestMachine machine_;
+  // Inputs in order; an empty one is a pause, whose length is in pauses_.
   std::deque<std::vector<platform::InputEvent>> pending_;
+  std::deque<unsigned> pauses_;
   std::vector<ScreenCells> snapshots_;
   std::vector<ScreenCells> input_screens_;
   int idle_waits_ = 0;

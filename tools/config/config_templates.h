@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/core/config.h"
+#include "shell/config/config.h"
 
 namespace korvane {
 

@@ -1,12 +1,17 @@
 #include "tools/menuset/menu_set_output.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/frontend/headless_console.h"
 #include "platform/machine.h"
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/memory.h"
 #include "tools/menuset/menu_set_source.h"
 
@@ -70,6 +75,27 @@ bool WriteMenuSetFile(const std::string& directory, const std::string& dos_name,
     return false;
   }
   return true;
+}
+
+std::optional<std::vector<uint8_t>> CompileMenuSet(const std::string& text,
+                                                   const std::string& source_name,
+                                                   std::vector<std::string>& errors) {
+  const char* temporary = getenv("TMPDIR");
+  std::string pattern =
+      std::string(temporary && *temporary ? temporary : "/tmp") + "/menusetXXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    errors.push_back("no scratch directory for compiling " + source_name);
+    return std::nullopt;
+  }
+  std::optional<std::vector<uint8_t>> bytes;
+  const std::string file = pattern + "/out.set";
+  if (WriteMenuSetFile(pattern, "OUT.SET", text, source_name, errors)) {
+    std::ifstream in(file, std::ios::binary);
+    bytes.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  (void)unlink(file.c_str());
+  (void)rmdir(pattern.c_str());
+  return bytes;
 }
 
 }  // namespace korvane

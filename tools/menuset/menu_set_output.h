@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,12 @@ namespace korvane {
 [[nodiscard]] bool WriteMenuSetFile(const std::string& directory, const std::string& dos_name,
                                     const std::string& text, const std::string& source_name,
                                     std::vector<std::string>& errors);
+
+// The bytes of the menu set described by `text`, written as
+// WriteMenuSetFile writes it (in a scratch directory of its own); nothing,
+// with the faults in `errors`, when it cannot be.
+[[nodiscard]] std::optional<std::vector<uint8_t>> CompileMenuSet(const std::string& text,
+                                                                 const std::string& source_name,
+                                                                 std::vector<std::string>& errors);
 
 }  // namespace korvane

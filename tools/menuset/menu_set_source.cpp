@@ -1,6 +1,11 @@
 #include "tools/menuset/menu_set_source.h"
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
+
+#include "shell/ui/memory.h"
+#include "tools/menuset/menu_set_fields.h"
 
 namespace korvane {
 namespace {
@@ -25,9 +30,9 @@ void Append(OpenList& list, MenuItem* item) {
   list.last = item;
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   const size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return "";
+  if (start == std::string_view::npos) return {};
   const size_t end = text.find_last_not_of(' ');
   return text.substr(start, end - start + 1);
 }
@@ -40,6 +45,59 @@ void BuildMenus(Menu* menu) {
   }
 }
 
+// The name and data of an item line behind its kind; `has_data` tells
+// whether " = " was there. False when a quoted field is not well formed.
+struct ItemText {
+  std::string name;
+  bool quoted_name = false;
+  bool has_data = false;
+  std::string data;
+};
+
+bool ReadItemText(std::string_view rest, ItemText& out) {
+  if (std::string_view lead = Trim(rest); !lead.empty() && lead.front() == '"') {
+    rest = lead;
+    std::optional<std::string> name = ReadQuotedField(rest);
+    if (!name) return false;
+    out.name = *name;
+    out.quoted_name = true;
+    if (rest.empty()) return true;
+    if (!rest.starts_with(" = ") && rest != " =") return false;
+    out.has_data = true;
+    rest.remove_prefix(rest.size() < 3 ? rest.size() : 3);
+  } else {
+    const size_t equals = rest.find(" = ");
+    out.name = std::string(Trim(rest.substr(0, equals)));
+    if (equals == std::string_view::npos) return true;
+    out.has_data = true;
+    rest.remove_prefix(equals + 3);
+  }
+  rest = Trim(rest);
+  if (!rest.empty() && rest.front() == '"') {
+    std::optional<std::string> data = ReadQuotedField(rest);
+    if (!data || !rest.empty()) return false;
+    out.data = *data;
+  } else {
+    out.data = std::string(rest);
+  }
+  return true;
+}
+
+// The next blank-separated word of a state line.
+std::string_view NextWord(std::string_view& text) {
+  text = Trim(text);
+  const size_t blank = text.find(' ');
+  std::string_view word = text.substr(0, blank);
+  text.remove_prefix(blank == std::string_view::npos ? text.size() : blank);
+  return word;
+}
+
+bool ReadNumber(std::string_view& text, uint16_t& value) {
+  const std::string_view word = NextWord(text);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size() && !word.empty();
+}
+
 }  // namespace
 
 MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& source_name,
@@ -48,6 +106,12 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
   header->signature = CopyString(kMenuSetSignature);
   header->rootMenu = NewMenu();
   std::vector<OpenList> lists{{header->rootMenu, nullptr, nullptr, 0}};
+  // Item numbers that a description gives are put back after the menus
+  // have been numbered.
+  std::vector<std::pair<MenuItem*, uint16_t>> numbers;
+  std::vector<Menu*> chained;
+  MenuItem* item_of_last_line = nullptr;
+  bool any_item = false;
 
   std::istringstream lines(text);
   std::string raw;
@@ -58,15 +122,14 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
   while (std::getline(lines, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    const std::string line = Trim(raw);
+    const std::string_view line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     const size_t blank = line.find(' ');
-    const std::string kind = line.substr(0, blank);
+    const std::string_view kind = line.substr(0, blank);
     // The blank after the kind stays, so that an empty name still meets " = ".
-    const std::string rest = blank == std::string::npos ? "" : line.substr(blank);
-    const size_t equals = rest.find(" = ");
-    const std::string name = Trim(rest.substr(0, equals));
-    const std::string data = equals == std::string::npos ? "" : Trim(rest.substr(equals + 3));
+    std::string_view rest = blank == std::string_view::npos ? "" : line.substr(blank);
+    MenuItem* state_item = item_of_last_line;
+    item_of_last_line = nullptr;
 
     if (kind == "end") {
       if (lists.size() == 1) {
@@ -76,33 +139,108 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
       }
       continue;
     }
-    if (name.empty()) {
+    if (kind == "extra") {
+      std::string_view value = Trim(rest);
+      std::optional<std::string> quoted;
+      if (!value.empty() && value.front() == '"') quoted = ReadQuotedField(value);
+      if (any_item || header->extraString != nullptr) {
+        fault("\"extra\" comes once, before the first item");
+      } else {
+        header->extraString = CopyString(quoted ? quoted->c_str() : std::string(value).c_str());
+      }
+      continue;
+    }
+    if (kind == "item-state") {
+      if (state_item == nullptr) {
+        fault("\"item-state\" must follow its item's line");
+        continue;
+      }
+      for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        uint16_t value = 0;
+        const bool known = word == "number" || word == "mark" || word == "kind";
+        if (!known || !ReadNumber(rest, value)) {
+          fault("\"item-state\" takes number N, mark N and kind N");
+          break;
+        }
+        if (word == "number") numbers.emplace_back(state_item, value);
+        if (word == "mark") state_item->selectionMark = value;
+        if (word == "kind") state_item->displayKind = value;
+      }
+      item_of_last_line = state_item;
+      continue;
+    }
+    if (kind == "menu-state") {
+      Menu* menu = lists.back().menu;
+      if (menu == nullptr || lists.back().last != nullptr) {
+        fault("\"menu-state\" must come before the first item of its menu");
+        continue;
+      }
+      for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        if (word == "cursor" || word == "shown") {
+          uint16_t value = 0;
+          if (!ReadNumber(rest, value)) {
+            fault("\"" + std::string(word) + "\" needs a number");
+            break;
+          }
+          (word == "cursor" ? menu->cursorIndex : menu->lastItemNumber) = value;
+        } else if (word == "chained") {
+          chained.push_back(menu);
+        } else if (word == "untitled" || word == "title") {
+          Free(menu->title);
+          menu->title = nullptr;
+          if (word == "untitled") continue;
+          ItemText title;
+          if (!ReadItemText(" = " + std::string(Trim(rest)), title) || !title.has_data) {
+            fault("\"title\" needs its text");
+          } else {
+            menu->title = CopyString(title.data.c_str());
+          }
+          break;
+        } else {
+          fault("\"menu-state\" takes cursor N, shown N, chained, untitled and title TEXT");
+          break;
+        }
+      }
+      continue;
+    }
+
+    ItemText fields;
+    if (!ReadItemText(rest, fields)) {
+      fault("a quoted name or data is not closed or holds a bad escape");
+      continue;
+    }
+    if (fields.name.empty() && !fields.quoted_name) {
       fault("an item needs a name");
       continue;
     }
-    MenuItem* item = NewNamedMenuItem(name.c_str());
+    MenuItem* item = NewNamedMenuItem(fields.name.c_str());
     if (kind == "program" || kind == "link") {
       item->type = kind == "program" ? kProgramItem : kLinkedSetItem;
-      item->data.text = CopyString(data.c_str());
-      if (equals == std::string::npos) {
-        fault("\"" + kind + "\" needs \" = \" and its data");
-      } else if (item->type == kProgramItem && data.find(',') == std::string::npos) {
+      item->data.text = CopyString(fields.data.c_str());
+      if (!fields.has_data) {
+        fault("\"" + std::string(kind) + "\" needs \" = \" and its data");
+      } else if (item->type == kProgramItem && fields.data.find(',') == std::string::npos) {
         fault("a program needs DIRECTORY,PAUSE,COMMAND");
       }
     } else if (kind == "command") {
       item->type = kCommandItem;
     } else if (kind == "submenu") {
       item->type = kSubmenuItem;
+      // As the shell makes a submenu: titled with its item's name.
       Menu* submenu = NewMenu();
+      submenu->title = CopyString(fields.name.c_str());
       submenu->parentItem = item;
       item->data.submenu = submenu;
     } else if (kind == "list") {
       item->type = kNestedListItem;
     } else {
-      fault("unknown kind \"" + kind + "\"");
+      fault("unknown kind \"" + std::string(kind) + "\"");
+      FreeItemList(item);
       continue;
     }
     Append(lists.back(), item);
+    any_item = true;
+    item_of_last_line = item;
     if (item->type == kSubmenuItem) lists.push_back({item->data.submenu, nullptr, nullptr, number});
     if (item->type == kNestedListItem) lists.push_back({nullptr, item, nullptr, number});
   }
@@ -115,6 +253,9 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
     return nullptr;
   }
   BuildMenus(header->rootMenu);
+  for (auto [item, value] : numbers) item->number = value;
+  // Only whether a menu has a next one in the loaded list reaches the file.
+  for (Menu* menu : chained) menu->nextMenu = header->rootMenu;
   return header;
 }
 

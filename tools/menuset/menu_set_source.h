@@ -13,9 +13,25 @@ namespace korvane {
 //   program NAME = DIRECTORY,PAUSE,STARTING COMMAND
 //   link NAME = MENU SET FILE
 //   command KEYWORD [ARGUMENT]
-//   submenu NAME            items up to the matching "end" form the submenu
+//   submenu NAME            items up to the matching "end" form the submenu,
+//                           whose title is NAME as the shell makes it
 //   list NAME               items up to the matching "end" form a nested item list
 //   end
+//
+// A name or data that would not read back as itself is spelt in double
+// quotes (see SpellField). What the shell keeps of its screen in a file it
+// saves is said by state lines, which the decompiler writes only where a
+// record differs from what its item lines alone would give:
+//
+//   extra TEXT              the header's extra string (before any item)
+//   menu-state [cursor N] [shown N] [chained] [untitled | title TEXT]
+//                           for the root menu before its first item, or for
+//                           a submenu right after its "submenu" line: the
+//                           highlighted index, the last item number drawn,
+//                           a next menu in the list of loaded menus, its title
+//   item-state [number N] [mark N] [kind N]
+//                           right after an item's line: its item number,
+//                           selection mark and display kind
 //
 // The records come from the shell's memory manager of the running machine,
 // as the shell's own editors make them. Returns the new set (its header's

@@ -191,20 +191,6 @@ TEST(BiosData, TickCountRunsAtEighteenPointTwoHertz) {
   EXPECT_NEAR(static_cast<double>(after - before), 182.0, 1.0);
 }
 
-TEST(BiosDiskette, DrivesAnswerWithTheirGeometryButNoDiskette) {
-  MachineOptions options;
-  options.drives = "A=/d.img:360K;C=/";
-  TestMachine test(options);
-  Registers parameters = Call(test.bios(), &Bios::Diskette, 0x0800, 0, 0, 0x0000);
-  EXPECT_FALSE(parameters.carry);
-  EXPECT_EQ(parameters.dl(), 1);
-  EXPECT_EQ(parameters.cl(), 9);
-  EXPECT_EQ(parameters.ch(), 39);
-  Registers read = Call(test.bios(), &Bios::Diskette, 0x0201, 0, 0x0001, 0x0000);
-  EXPECT_TRUE(read.carry);
-  EXPECT_EQ(read.ah(), 0x80);
-}
-
 TEST(BiosSound, TonesRingOnTheConsole) {
   TestMachine test;
   test.console().takeEveryLook = true;

@@ -107,6 +107,11 @@ TEST_F(MemoryFindTest, MasksChooseWhatIsReturned) {
       {"C:\\????????.???", 0x00, {"README.TXT", "WP.EXE", "NOEXT", "LOCKED.TXT"}},
       {"C:\\R?ADME.*", 0x00, {"README.TXT"}},
       {"C:\\DOCS\\*.*", 0x10, {".", "..", "LETTER.DOC"}},
+      // This layer's own bit: only the entries that share a bit with the mask.
+      {"C:\\*.*", 0x90, {"DOCS", "EMPTY"}},
+      {"C:\\DOCS\\*.*", 0x90, {".", ".."}},
+      {"C:\\*.*", 0x92, {"SECRET.DAT", "DOCS", "EMPTY"}},
+      {"C:\\*.*", 0x81, {"LOCKED.TXT"}},
       {"C:\\DOCS\\*.*", 0x00, {"LETTER.DOC"}},
       {"DOCS\\*.DOC", 0x00, {"LETTER.DOC"}},
       {"C:\\EMPTY\\*.*", 0x10, {".", ".."}},

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dos/memory_arena.h"
+#include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
 #include "platform/process/program_segment.h"
 #include "tests/support/scratch_directory.h"
@@ -131,18 +132,33 @@ TEST(DosProgramStart, TerminateEndsTheProcessWithTheCode) {
 // the DOS current directory.
 class DosExecTest : public ::testing::Test {
  protected:
-  DosExecTest() : machine_(Options(scratch_.path()), TestMemory::kShared) {
+  // Where the drives are: drive C: the host root (the default), or drives
+  // C: and D: over the scratch directory's "c" and "d".
+  enum class Drives { kHostRoot, kScratch };
+
+  explicit DosExecTest(Drives drives = Drives::kHostRoot)
+      : machine_(Options(scratch_, drives), TestMemory::kShared) {
     program_ = machine_.StartProgram("C:\\TEST.EXE");
     // As a C start-up does, the program keeps only what its image needs.
     (void)machine_.dos().Resize(program_, 0x100);
     tail_ = machine_.dos().Allocate(psp::kParagraphs).value;
   }
 
-  static MachineOptions Options(const std::string& directory) {
+  static MachineOptions Options(const ScratchDirectory& scratch, Drives drives) {
     MachineOptions options;
-    options.host_directory = directory;
-    options.program_directory = directory;
+    options.host_directory = scratch.path();
+    options.program_directory = scratch.path();
     options.environment = HostEnvironment();
+    if (drives == Drives::kScratch) {
+      scratch.MakeDirectory("c");
+      scratch.MakeDirectory("d");
+      options.drives = "C=" + scratch.PathOf("c") + ";D=" + scratch.PathOf("d");
+      options.host_directory = scratch.PathOf("c");
+      // No drive over the host root for PATH: the host's directories stay
+      // outside every drive.
+      std::erase_if(options.environment,
+                    [](const std::string& entry) { return entry.starts_with("PATH="); });
+    }
     return options;
   }
 
@@ -157,6 +173,14 @@ class DosExecTest : public ::testing::Test {
     ExecBlock block;
     block.command_tail = FarPtr{psp::kCommandTail, tail_};
     return machine_.dos().Exec(program.c_str(), block);
+  }
+
+  // DOS's current drive and directory, "C:\\DIR".
+  std::string CurrentDirectory() {
+    char directory[64] = {};
+    EXPECT_TRUE(machine_.dos().GetCurrentDirectory(0, directory).ok());
+    return std::string(1, static_cast<char>('A' + machine_.dos().GetCurrentDrive())) + ":\\" +
+           directory;
   }
 
   uint16_t Largest() { return MemoryArena(memory()).Largest().value; }
@@ -232,6 +256,33 @@ TEST_F(DosExecTest, AProgramThatCannotStartIsRefusedAndCostsNoMemory) {
   EXPECT_EQ(machine_.dos().CurrentPsp(), program_);
 }
 
+TEST_F(DosExecTest, ACdInTheCommandMovesTheDosCurrentDirectory) {
+  scratch_.MakeDirectory("sub");
+  ASSERT_TRUE(Exec(Comspec(), "/E:256 /C cd sub; exit 3").ok());
+  EXPECT_EQ(machine_.dos().ReturnCode(), 3);
+  EXPECT_EQ(CurrentDirectory(), machine_.dos().DosPathOf(RealPath(scratch_.PathOf("sub"))));
+}
+
+// A command line longer than a tail holds comes whole from CMDLINE.
+TEST_F(DosExecTest, ALongCommandLineComesWholeFromTheEnvironment) {
+  const std::string words(140, 'w');
+  const std::string tail = " /E:256 /C echo " + words + " > long.txt";
+  std::string program = Comspec();
+  const std::string strings[] = {"CMDLINE=" + program + tail};
+  std::vector<uint8_t> block =
+      EnvironmentBlock(std::vector<std::string>(std::begin(strings), std::end(strings)), nullptr);
+  auto environment = machine_.dos().Allocate(static_cast<uint16_t>((block.size() + 15) / 16));
+  ASSERT_TRUE(environment.ok());
+  std::memcpy(memory().At(environment.value, 0), block.data(), block.size());
+  WriteTextTail(memory(), tail_, tail.data(), 126);
+  memory().WriteByte(tail_, psp::kCommandTail, kLongTailLength);
+  ExecBlock exec;
+  exec.environment = environment.value;
+  exec.command_tail = FarPtr{psp::kCommandTail, tail_};
+  ASSERT_TRUE(machine_.dos().Exec(program.c_str(), exec).ok());
+  EXPECT_EQ(scratch_.ReadFile("long.txt"), words + "\n");
+}
+
 TEST_F(DosExecTest, OurOwnProgramSharesTheMemoryAndLeavesNothingBehind) {
   auto mark = machine_.dos().Allocate(1);
   ASSERT_TRUE(mark.ok());
@@ -252,6 +303,39 @@ TEST_F(DosExecTest, OurOwnProgramSharesTheMemoryAndLeavesNothingBehind) {
   EXPECT_EQ(machine_.dos().ReturnCode(), 42);
   EXPECT_EQ(memory().ReadByte(mark.value, 0), 0x5A);
   EXPECT_EQ(Largest(), largest);
+}
+
+// Drives C: and D: over two scratch directories, C:\\ current.
+class DosExecOnDrivesTest : public DosExecTest {
+ protected:
+  DosExecOnDrivesTest() : DosExecTest(Drives::kScratch) {}
+};
+
+TEST_F(DosExecOnDrivesTest, TheDirectoryACommandEndsInIsFollowedWhereADriveHoldsIt) {
+  scratch_.MakeDirectory("d/work");
+  scratch_.MakeDirectory("c/keep");
+  ASSERT_TRUE(Exec(Comspec(), "/C cd ../d/work").ok());
+  EXPECT_EQ(CurrentDirectory(), "D:\\WORK");
+  ASSERT_TRUE(machine_.dos().ChangeDirectory("C:\\KEEP").ok());
+  // Outside every drive: DOS stays where it was.
+  ASSERT_TRUE(Exec(Comspec(), "/C cd /").ok());
+  EXPECT_EQ(CurrentDirectory(), "D:\\WORK");
+  char directory[64] = {};
+  ASSERT_TRUE(machine_.dos().GetCurrentDirectory(3, directory).ok());
+  EXPECT_STREQ(directory, "KEEP");
+}
+
+TEST_F(DosExecOnDrivesTest, ARemovedCurrentDirectoryGivesWayToTheNearestOneAbove) {
+  scratch_.MakeDirectory("c/a/b/c");
+  scratch_.MakeDirectory("d/x");
+  ASSERT_TRUE(machine_.dos().ChangeDirectory("D:\\X").ok());
+  ASSERT_TRUE(machine_.dos().ChangeDirectory("C:\\A\\B\\C").ok());
+  // The command ends outside the drives, so only the removal counts.
+  ASSERT_TRUE(Exec(Comspec(), "/C rm -r ../../b ../../../../d/x; cd /").ok());
+  EXPECT_EQ(CurrentDirectory(), "C:\\A");
+  char directory[64] = {};
+  ASSERT_TRUE(machine_.dos().GetCurrentDirectory(4, directory).ok());
+  EXPECT_STREQ(directory, "");
 }
 
 }  // namespace

@@ -145,6 +145,35 @@ TEST_F(DosTest, ProgramDirectoryGetsTheNextFreeLetter) {
   EXPECT_EQ(held.dos().ParseFileName("D:"), 0xFF);
 }
 
+TEST_F(DosTest, HostRootGetsTheNextLetterWhenNoDriveHoldsAPathDirectory) {
+  scratch_.MakeDirectory("c");
+  scratch_.MakeDirectory("tools");
+  scratch_.WriteFile("programs/korvane.ovl", "");
+  MachineOptions options = Options();
+  options.drives = "C=" + scratch_.PathOf("c");
+  options.program_directory = scratch_.PathOf("programs");
+  options.environment = {"PATH=" + scratch_.PathOf("tools") + ":relative:/no/such/dir"};
+  TestMachine machine(options);
+  // D: is the program directory's, E: the host root behind it.
+  EXPECT_EQ(machine.dos().DosPathOf(scratch_.PathOf("programs/korvane.ovl")), "D:\\KORVANE.OVL");
+  std::string tools = machine.dos().DosPathOf(scratch_.PathOf("tools"));
+  ASSERT_EQ(tools.substr(0, 3), "E:\\");
+  EXPECT_EQ(machine.dos().HostPath(tools.c_str()), RealPath(scratch_.PathOf("tools")));
+  EXPECT_EQ(machine.dos().HostPath("E:\\"), "/");
+
+  // Every directory of PATH held by a drive, or none existing: no host root.
+  for (const std::string& path : {"PATH=" + scratch_.PathOf("c"), std::string("PATH=/no/such")}) {
+    options.environment = {path};
+    TestMachine held(options);
+    EXPECT_EQ(held.dos().ParseFileName("E:"), 0xFF) << path;
+  }
+  // Without a program directory's letter the host root comes right after C:.
+  options.program_directory.clear();
+  options.environment = {"PATH=" + scratch_.PathOf("tools")};
+  TestMachine plain(options);
+  EXPECT_EQ(plain.dos().HostPath("D:\\"), "/");
+}
+
 TEST_F(DosTest, DrivesAsDosCountsAndTestsThem) {
   MachineOptions options = Options();
   options.drives += ";A=;G=" + scratch_.path();
@@ -157,16 +186,18 @@ TEST_F(DosTest, DrivesAsDosCountsAndTestsThem) {
     const char* text;
     uint8_t answer;
   };
-  const Case cases[] = {{"C:", 0},       {"c:\\X", 0}, {"A:", 0},      {"B:", 0xFF},
+  // B: is the phantom of the one diskette drive A:.
+  const Case cases[] = {{"C:", 0},       {"c:\\X", 0}, {"A:", 0},      {"B:", 0},
                         {"F:FOO", 0xFF}, {"  G:", 0},  {"G:*.EXE", 1}, {"README.TXT", 0},
                         {"R?AD.ME", 1},  {"1:", 0xFF}};
   for (const Case& c : cases) EXPECT_EQ(dos.ParseFileName(c.text), c.answer) << c.text;
 
   EXPECT_TRUE(dos.IsRemovable(1).value);
   EXPECT_FALSE(dos.IsRemovable(3).value);
+  EXPECT_TRUE(dos.IsRemovable(2).value);
   EXPECT_FALSE(dos.IsRemovable(0).value);
-  EXPECT_EQ(dos.IsRemovable(2).error, kErrorInvalidDrive);
-  EXPECT_EQ(dos.GetFreeSpace(2).error, kErrorInvalidDrive);
+  EXPECT_EQ(dos.IsRemovable(6).error, kErrorInvalidDrive);
+  EXPECT_EQ(dos.GetFreeSpace(6).error, kErrorInvalidDrive);
 
   auto free = dos.GetFreeSpace(0);
   ASSERT_TRUE(free.ok());
@@ -206,7 +237,7 @@ CriticalAction LogCriticalError(const CriticalErrorInfo& info) {
 
 TEST_F(DosTest, DisketteDrivesAreNotReadyThroughInterrupt24h) {
   MachineOptions options = Options();
-  options.drives += ";A=;B=" + scratch_.PathOf("disk.img");
+  options.drives += ";A=;B=:720K";
   TestMachine machine(options);
   Dos& dos = machine.dos();
 
@@ -338,6 +369,36 @@ TEST_F(DosTest, FilesByHandle) {
 
   EXPECT_EQ(dos.Write(1, "to the console", 14).value, 14);
   EXPECT_EQ(machine.console().output, "to the console");
+}
+
+// Programs that DOS runs by their name may be run on the host when a DOS
+// program creates them (an installer's copies); other files may not. The
+// umask takes its share of both.
+TEST_F(DosTest, CreatedProgramsGetTheExecuteBitsTheUmaskAllows) {
+  struct Case {
+    const char* dos_name;
+    const char* host_name;
+    mode_t umask_bits;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"KORVANE.EXE", "korvane.exe", 022, 0755}, {"TOOL.COM", "tool.com", 022, 0755},
+      {"KORVANE.OVL", "korvane.ovl", 022, 0755}, {"NOTES.TXT", "notes.txt", 022, 0644},
+      {"EXE", "exe", 022, 0644},                 {"SETUP.EXE", "setup.exe", 077, 0700},
+      {"README", "readme", 077, 0600},
+  };
+  TestMachine machine(Options());
+  Dos& dos = machine.dos();
+  for (const Case& c : cases) {
+    const mode_t saved = umask(c.umask_bits);
+    auto created = dos.Create(c.dos_name, 0);
+    umask(saved);
+    ASSERT_TRUE(created.ok()) << c.dos_name;
+    EXPECT_TRUE(dos.Close(created.value).ok());
+    struct stat info {};
+    ASSERT_EQ(stat(scratch_.PathOf(c.host_name).c_str(), &info), 0) << c.host_name;
+    EXPECT_EQ(info.st_mode & 0777, c.mode) << c.dos_name;
+  }
 }
 
 TEST_F(DosTest, FilesByNameAndTheirErrors) {

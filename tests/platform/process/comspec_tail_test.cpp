@@ -31,6 +31,13 @@ TEST(CommandOfInterpreterTail, DropsTheInterpreterSwitches) {
   }
 }
 
+TEST(TailOfCommandLine, IsWhatFollowsTheProgramName) {
+  EXPECT_EQ(TailOfCommandLine("C:\\BIN\\SH /E:256 /C echo a"), " /E:256 /C echo a");
+  EXPECT_EQ(TailOfCommandLine("  SH  /C x"), "  /C x");
+  EXPECT_EQ(TailOfCommandLine("SH"), "");
+  EXPECT_EQ(TailOfCommandLine(""), "");
+}
+
 TEST(HostShellCommand, TheFirstWordBecomesTheHostPathOfItsProgram) {
   const std::map<std::string, std::string> programs = {
       {"WP.EXE", "/apps/wp/wp"},

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/process/comspec_tail.h"
 #include "tests/support/scratch_directory.h"
 
 namespace platform {
@@ -87,6 +88,41 @@ TEST(HostSpawnTest, TheChildGetsItsDirectoryEnvironmentAndDescriptors) {
   EXPECT_GE(fcntl(closed, F_GETFD), 0);
   close(inherited);
   close(closed);
+}
+
+// A host shell command reports the directory it ends in, however it ends
+// but by a signal; without the report nothing is read.
+TEST(HostSpawnTest, AShellCommandReportsTheDirectoryItEndsIn) {
+  ScratchDirectory scratch;
+  scratch.MakeDirectory("sub dir");
+  const std::string sub = scratch.PathOf("sub dir");
+  struct Case {
+    std::string command;
+    bool report;
+    std::string directory;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"cd 'sub dir'", true, sub, 0},
+      {"cd 'sub dir'; exit 4", true, sub, 4},
+      {"cd 'sub dir' && false", true, sub, 1},
+      {"true", true, scratch.path(), 0},
+      {"echo noise >&9; cd /", true, "/", 0},
+      {"cd 'sub dir'", false, "", 0},
+      {"cd 'sub dir'; kill -INT $$", true, "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SpawnRequest request = Shell(WithDirectoryReport(c.command, kDirectoryReportDescriptor));
+    request.directory = scratch.path();
+    request.report_directory = c.report;
+    SpawnOutcome outcome = SpawnAndWait(request);
+    EXPECT_EQ(outcome.final_directory, c.directory);
+    EXPECT_EQ(outcome.signaled, c.exit_code < 0);
+    if (c.exit_code >= 0) {
+      EXPECT_EQ(outcome.exit_code, c.exit_code);
+    }
+  }
 }
 
 }  // namespace

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/config.h"
-#include "shell/core/recovery.h"
-#include "shell/core/shell_state.h"
-#include "shell/core/stream.h"
-#include "shell/help/help_context.h"
+#include "shell/config/config.h"
 #include "shell/help/help_file.h"
-#include "shell/menus/builtin_menus.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/recovery.h"
+#include "shell/services/shell_state.h"
+#include "shell/services/stream.h"
+#include "shell/start/builtin_menus_table.h"
+#include "shell/start/navigate_menus.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/ui_hooks.h"
 #include "tests/support/dialog_screen.h"
 #include "tests/support/scratch_directory.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/stream.h"
-#include "shell/core/working_state.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/stream.h"
+#include "shell/services/working_state.h"
 #include "shell/ui/memory.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/stream.h"
 #include "shell/help/help_file.h"
 #include "shell/help/marked_text.h"
-#include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/stream.h"
+#include "shell/start/builtin_menus_table.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
+#include "shell/ui/ui_hooks.h"
 #include "tests/support/dialog_screen.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/help/help_source.h"
@@ -177,6 +178,7 @@ TEST_F(HelpWindowTest, ALongLineShowsItsFirst47Columns) {
 
 // While help is up the bar offers F1-Help only; the bar before comes back.
 TEST_F(HelpWindowTest, TheBarShowsOnlyF1HelpMeanwhile) {
+  TheUiHooks().helpOnlyBar = &ShowHelpOnlyBar;
   PrepareBuiltInMenus();
   DrawFunctionKeyBar(&TheBuiltInMenus().mainBar);
   const std::string main_bar = DialogScreen::Text(screen_.Now(), 1);

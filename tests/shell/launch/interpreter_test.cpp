@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/core/dos_services.h"
+#include "shell/services/dos_services.h"
 #include "tests/support/test_machine.h"
 
 namespace korvane {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/recovery.h"
-#include "shell/core/shell_state.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/run_item.h"
 #include "shell/menus/current_menu_set.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
+#include "shell/services/shell_state.h"
 #include "tests/support/handoff_session.h"
 
 namespace korvane::testing {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/shell_state.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/key_codes.h"
 #include "tests/support/dialog_screen.h"
 #include "tests/support/scratch_directory.h"

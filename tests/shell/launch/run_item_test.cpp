@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "shell/core/dos_services.h"
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/key_codes.h"
 #include "shell/ui/screen.h"
 #include "tests/shell/launch/launch_fixture.h"
@@ -150,8 +150,10 @@ TEST_F(LaunchTest, CommandItemsByKeyword) {
     const char* directoryAfter;
   };
   const Case cases[] = {
-      {"dialog", "C:\\"},       {"Dialog something", "C:\\"}, {"file *.TXT", "C:\\"},
-      {"unknown word", "C:\\"}, {"CD C:\\WP", "C:\\WP"},
+      {"dialog", "C:\\"},
+      {"Dialog something", "C:\\"},
+      {"unknown word", "C:\\"},
+      {"CD C:\\WP", "C:\\WP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +161,10 @@ TEST_F(LaunchTest, CommandItemsByKeyword) {
     EXPECT_EQ(Run(NewItem(kCommandItem, c.name)), 1);
     EXPECT_EQ(CurrentDirectory(), c.directoryAfter);
   }
+  // "file" opens the file manager to choose a file: Escape answers 0.
+  screen_->Keys({key::kEsc});
+  EXPECT_EQ(Run(NewItem(kCommandItem, "file *.TXT")), 0);
+  EXPECT_TRUE(screen_->AllInputTaken());
   // A failing "cd" is reported and still answers 1, so a list goes on; a
   // "cd" without an argument tries "*.*".
   for (const char* name : {"cd C:\\NOPE", "cd"}) {

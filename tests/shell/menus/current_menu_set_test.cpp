@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/dos/memory_drive.h"
-#include "shell/core/dos_services.h"
 #include "shell/menus/menu_set_reader.h"
 #include "shell/menus/menu_set_writer.h"
-#include "tests/shell/menus/menu_set_bytes.h"
-#include "tests/shell/menus/menu_set_fixture.h"
+#include "shell/services/dos_services.h"
+#include "tests/support/menu_set_bytes.h"
+#include "tests/support/menu_set_fixture.h"
 
 namespace korvane {
 namespace {

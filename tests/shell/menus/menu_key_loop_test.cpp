@@ -5,7 +5,7 @@
 
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/core/recovery.h"
 #include "shell/menus/menu_screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "shell/services/recovery.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/dos_services.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/memory.h"
-#include "tests/shell/menus/menu_set_bytes.h"
-#include "tests/shell/menus/menu_set_fixture.h"
+#include "tests/support/menu_set_bytes.h"
+#include "tests/support/menu_set_fixture.h"
 
 namespace korvane {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "shell/help/help_context.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {
@@ -94,17 +94,19 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
     uint16_t openEntry;  // a bar key on the help-context stack, or 0
     KeyCode key;
     int result;
+    bool box = false;  // the command waits for an Esc
   };
   constexpr KeyCode kAltC = 0x2E00;
   constexpr KeyCode kAltM = 0x3200;
   constexpr KeyCode kAltF = 0x2100;
   const Case cases[] = {
-      {"Copy to clipboard", &menus.mainBar, 0, kAltC, 1},
-      {"Use file manager", &menus.mainBar, 0, kAltF, 1},
+      // Nothing is selected: the command says so and is done, by hot key.
+      {"Copy to clipboard", &menus.mainBar, 0, kAltC, 2, true},
+      {"Use file manager (left with Esc)", &menus.mainBar, 0, kAltF, 1, true},
       {"with a pull-down open", &menus.mainBar, key::kF3, kAltC, 0},
       {"Move files on the main screen", &menus.mainBar, 0, kAltM, 0},
-      {"Move files in the file manager", &menus.fileManagerBar, 0, kAltM, 1},
-      {"Copy files in the file manager", &menus.fileManagerBar, 0, kAltC, 1},
+      {"Move files in the file manager", &menus.fileManagerBar, 0, kAltM, 2},
+      {"Copy files in the file manager", &menus.fileManagerBar, 0, kAltC, 2},
       {"Use file manager in the file manager", &menus.fileManagerBar, 0, kAltF, 0},
       {"Select this menu item", &menus.mainBar, 0, key::kAltS, 3},
       {"Unselect all files", &menus.fileManagerBar, 0, key::kAltU, 3},
@@ -115,6 +117,7 @@ TEST_F(PullDownMenuTest, HotKeysOfTheBarShown) {
     SCOPED_TRACE(c.name);
     TheNavigation().currentBar = c.bar;
     if (c.openEntry != 0) PushHelpContext(c.openEntry);
+    if (c.box) screen_.Keys({key::kEsc});
     EXPECT_EQ(FindHotKey(c.key), c.result);
     if (c.openEntry != 0) PopHelpContext();
     EXPECT_EQ(HelpContext().depth, 0);

@@ -3,10 +3,10 @@
 #include <regex>
 #include <string>
 
-#include "shell/core/recovery.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/recovery.h"
 #include "shell/ui/screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {

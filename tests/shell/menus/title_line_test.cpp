@@ -5,11 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "shell/core/config.h"
-#include "shell/core/shell_state.h"
+#include "shell/config/config.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/shell_state.h"
 #include "shell/ui/screen.h"
-#include "tests/shell/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 
 namespace korvane {
 namespace {

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/help/help_context.h"
-#include "shell/help/help_file.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/field_input.h"
+#include "shell/ui/help_context.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/ui_hooks.h"
 #include "tests/support/dialog_screen.h"
@@ -352,15 +351,14 @@ TEST(EditFieldTest, FormKeysEndEditing) {
   }
 }
 
-// F1 shows the help window over the field and editing goes on after it;
-// F2-F4 open the bar's pull-downs; other extended keys are hot keys of the
-// bar.
+// F1 asks for the help of the field, with its length on top of the
+// help-context stack, and editing goes on after it; F2-F4 open the bar's
+// pull-downs; other extended keys are hot keys of the bar.
 TEST(EditFieldTest, HelpPullDownsAndHotKeys) {
   static std::vector<uint16_t> seen;
   seen.clear();
   DialogScreen screen;
-  char lines[20 * 65] = {};
-  TheHelpFile().lineBuffer = lines;  // no help file: every lookup finds nothing
+  TheUiHooks().showFieldHelp = [] { seen.push_back(TopHelpContext()); };
   TheUiHooks().openPullDown = [](KeyCode k) { seen.push_back(k); };
   TheUiHooks().findHotKey = [](KeyCode k) {
     seen.push_back(k);
@@ -370,25 +368,15 @@ TEST(EditFieldTest, HelpPullDownsAndHotKeys) {
   screen.Keys({key::kF1, key::kF1, key::kF3, key::kF5, 'X', kAltC});
   uint16_t column = 0;
   EXPECT_EQ(field.Edit(column), kAltC);
-  EXPECT_EQ(seen, (std::vector<uint16_t>{key::kF3, key::kF5, kAltC}));
+  EXPECT_EQ(seen, (std::vector<uint16_t>{37, 37, key::kF3, key::kF5, kAltC}));
   EXPECT_EQ(HelpContext().depth, 0);
   EXPECT_STREQ(field.value(), "Xbc");
-  bool helpShown = false;
-  for (const testing::ScreenCells& shot : screen.Snapshots()) {
-    for (int row = 0; row < 25; ++row) {
-      if (DialogScreen::Text(shot, row).find("No help available") != std::string::npos) {
-        helpShown = true;
-      }
-    }
-  }
-  EXPECT_TRUE(helpShown);
 
   // A hot key that ends editing by itself leaves no key for the form.
   seen.clear();
   screen.Keys({'Y', key::kF9});
   EXPECT_EQ(field.Edit(column), key::kNone);
   EXPECT_STREQ(field.value(), "XYc");
-  TheHelpFile().lineBuffer = nullptr;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/recovery.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
 #include "tests/shell/ui/shell_program.h"
 
 namespace korvane {

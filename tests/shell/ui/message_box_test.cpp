@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/dos_services.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/screen.h"
 #include "tests/support/dialog_screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/recovery.h"
+#include "shell/services/recovery.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
 #include "shell/ui/video_adapter.h"

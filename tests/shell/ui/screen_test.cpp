@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
+#include "shell/services/bios_services.h"
 #include "shell/ui/video_adapter.h"
 #include "tests/shell/ui/shell_program.h"
 

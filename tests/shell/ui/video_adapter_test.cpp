@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/registers.h"
-#include "shell/core/bios_services.h"
+#include "shell/services/bios_services.h"
 #include "shell/ui/memory.h"
 #include "shell/ui/screen.h"
 #include "tests/shell/ui/shell_program.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/files/sort_keys.h"
+#include "shell/config/sort_keys.h"
 #include "shell/ui/color_scheme.h"
-#include "tests/shell/core/config_fixture.h"
+#include "tests/shell/config/config_fixture.h"
 
 namespace korvane::testing {
 namespace {

@@ -6,55 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/dos_services.h"
-#include "shell/core/working_state.h"
-#include "shell/menus/menu_set_reader.h"
-#include "shell/ui/memory.h"
+#include "tests/support/menu_set_readback.h"
 #include "tests/support/scratch_directory.h"
-#include "tests/support/test_machine.h"
 #include "tools/menuset/menu_set_output.h"
 
 namespace korvane {
 namespace {
 
+using testing::ReadSetBack;
 using testing::ScratchDirectory;
-using testing::TestMachine;
-
-// Reads `path` (a host file) with the shell's reader and describes the tree:
-// one line an item, indented by depth, "kind name [= data]".
-std::string ReadBack(const std::string& directory, const std::string& dos_name) {
-  platform::MachineOptions options;
-  options.drives = "C=" + directory;
-  options.host_directory = directory;
-  TestMachine machine(options);
-  const uint16_t psp = machine.StartProgram("C:\\KORVANE.OVL");
-  (void)machine.dos().Resize(psp, 0x400);
-  ClearWorkingData();
-  InstallHandlers();
-  InitMemory();
-  const std::string path = "C:\\" + dos_name;
-  MenuSetFile* header = NewMenuSetFile(path.c_str());
-  const MenuSetLoad load = LoadMenuSet(header, path.c_str(), 0, MenuSetKind::kMenuSet);
-  std::string text;
-  auto describe = [&text](auto& self, const MenuItem* item, int depth) -> void {
-    static const char* const kKinds[] = {"command", "program", "submenu", "link", "list"};
-    for (; item != nullptr; item = item->next) {
-      text +=
-          std::string(static_cast<size_t>(2 * depth), ' ') + kKinds[item->type] + " " + item->name;
-      if (item->type == kProgramItem || item->type == kLinkedSetItem) {
-        text += std::string(" = ") + item->data.text;
-      }
-      text += "\n";
-      if (item->type == kSubmenuItem) self(self, item->data.submenu->firstItem, depth + 1);
-      if (item->type == kNestedListItem) self(self, item->data.items, depth + 1);
-    }
-  };
-  if (load.header != nullptr) describe(describe, header->rootMenu->firstItem, 0);
-  FreeMenuSet(header);
-  RestoreHandlers();
-  ClearWorkingData();
-  return text;
-}
 
 TEST(MenuSetCompilerTest, ASetReadsBackAsDescribed) {
   ScratchDirectory dir;
@@ -75,7 +35,7 @@ TEST(MenuSetCompilerTest, ASetReadsBackAsDescribed) {
   std::vector<std::string> errors;
   ASSERT_TRUE(WriteMenuSetFile(dir.path(), "TEST.SET", description, "test", errors))
       << errors.front();
-  EXPECT_EQ(ReadBack(dir.path(), "TEST.SET"),
+  EXPECT_EQ(ReadSetBack(dir.path(), "TEST.SET"),
             "program Edit = C:\\WP,N,WP.EXE /X\n"
             "submenu Tools\n"
             "  program Disk space = ,Y,df -h\n"
@@ -111,11 +71,11 @@ TEST(MenuSetCompilerTest, FaultsNameTheirLine) {
 }
 
 TEST(MenuSetCompilerTest, TheShippedSetsAreReadable) {
-  const std::string first = ReadBack(KORVANE_DIST_DIR, "KORVANE.SET");
+  const std::string first = ReadSetBack(KORVANE_DIST_DIR, "KORVANE.SET");
   EXPECT_NE(first.find("submenu "), std::string::npos) << first;
   EXPECT_NE(first.find("list "), std::string::npos) << first;
   EXPECT_NE(first.find(",Y,"), std::string::npos) << first;
-  const std::string sample = ReadBack(KORVANE_DIST_DIR, "SAMPLE");
+  const std::string sample = ReadSetBack(KORVANE_DIST_DIR, "SAMPLE");
   EXPECT_NE(sample.find("link "), std::string::npos) << sample;
 }
 

@@ -1,0 +1,146 @@
+#include "shell/menus/menu_set_open.h"
+
+#include <cstring>
+
+#include "loader/handoff_block.h"
+#include "shell/services/dos_services.h"
+#include "shell/services/file_name_check.h"
+#include "shell/services/shell_state.h"
+
+namespace korvane {
+namespace {
+
+constexpr char kDefaultMenuSet[] = "KORVANE.SET";
+
+// Copies `text` into `buffer` of `size` bytes, cut to fit.
+void CopyText(char* buffer, size_t size, const char* text) {
+  const size_t length = strnlen(text, size - 1);
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+void TrimTrailingBlanks(char* text) {
+  size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == ' ') text[--length] = '\0';
+}
+
+// Makes `path` (drive, colon, directory) the current drive and directory
+// without any message; false when DOS refused.
+bool ChangeToDirectory(const char* path) {
+  const char* directory = path;
+  if (path[0] != '\0' && path[1] == ':') {
+    char letter = path[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    (void)SelectDrive(static_cast<uint8_t>(letter - 'A'));
+    if (GetCurrentDrive() != letter - 'A') return false;
+    directory = path + 2;
+  }
+  char buffer[sizeof ShellWorkingState::currentPath];
+  CopyText(buffer, sizeof buffer, directory);
+  const size_t length = std::strlen(buffer);
+  if (length > 1 && buffer[length - 1] == '\\') buffer[length - 1] = '\0';
+  return buffer[0] == '\0' || DosChangeDir(buffer);
+}
+
+// Resolves the loader's name in the working copy; false when it cannot name
+// a menu set file.
+bool ResolveMenuSetName() {
+  ShellWorkingState& shell = TheShell();
+  const HandoffBlock handoff = Handoff();
+  CopyText(handoff.startDir(), kDirBufferSize, shell.currentPath);
+  CopyText(handoff.fileManagerDir(), 4, shell.currentPath);
+
+  char* name = shell.menuSetName;
+  const size_t length = std::strlen(name);
+  if (length >= 2 && std::strcmp(name + length - 2, "-t") == 0) {
+    shell.clockOffOption = true;
+    name[length - 2] = '\0';
+    TrimTrailingBlanks(name);
+  }
+  if (name[0] == '\0') std::strcpy(name, kDefaultMenuSet);
+
+  char* const backslash = std::strrchr(name, '\\');
+  char* const colon = std::strrchr(name, ':');
+  char* const split = backslash > colon ? backslash : colon;
+  const char* file = split ? split + 1 : name;
+  if (!CheckFileName(file, Wildcards::kRefused)) return false;
+
+  if (split != nullptr) {
+    char directory[sizeof shell.menuSetName];
+    const size_t directoryLength = static_cast<size_t>(split - name) + 1;
+    std::memcpy(directory, name, directoryLength);
+    directory[directoryLength] = '\0';
+    // "C:" alone names the drive's current directory, as DOS takes it. A
+    // failed change may have selected another drive: the current one is
+    // selected again, and the directory that failed is the one that the
+    // report of the pending error names.
+    if (!ChangeToDirectory(directory)) {
+      (void)ChangeToDirectory(shell.currentPath);
+      if (directoryLength > 1 && directory[directoryLength - 1] == '\\' &&
+          directory[directoryLength - 2] != ':') {
+        directory[directoryLength - 1] = '\0';
+      }
+      CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, directory);
+      return false;
+    }
+    char full[kCurrentDirSize];
+    const bool read = CurrentDirWithDrive(full) != nullptr;
+    (void)ChangeToDirectory(shell.currentPath);
+    if (!read) return false;
+    CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, full);
+    std::memmove(name, file, std::strlen(file) + 1);
+  }
+  if (std::strchr(name, '.') == nullptr) std::strcat(name, ".SET");
+  // A resolved name is a valid 8.3 name, which the smallest buffer holds.
+  CopyText(handoff.menuSetName(), kMenuSetNameSize, name);
+  return true;
+}
+
+// Whether the menu set file opens in `directory`; if so it becomes the menu
+// set path.
+bool OpensIn(const char* directory) {
+  ShellWorkingState& shell = TheShell();
+  char path[sizeof shell.menuSetPath];
+  JoinPath(path, sizeof path, directory, shell.menuSetName);
+  const uint16_t handle = DosOpenRead(path);
+  if (handle == 0) return false;
+  (void)DosClose(handle);
+  CopyText(shell.menuSetPath, sizeof shell.menuSetPath, path);
+  return true;
+}
+
+}  // namespace
+
+void JoinPath(char* path, int size, const char* directory, const char* name) {
+  CopyText(path, static_cast<size_t>(size), directory);
+  const size_t length = std::strlen(path);
+  if (length == 0 || path[length - 1] != '\\') {
+    CopyText(path + length, static_cast<size_t>(size) - length, "\\");
+  }
+  const size_t joined = std::strlen(path);
+  CopyText(path + joined, static_cast<size_t>(size) - joined, name);
+}
+
+bool FindMenuSetFile(MenuSetStart start) {
+  ShellWorkingState& shell = TheShell();
+  if (start == MenuSetStart::kReturning) return OpensIn(shell.menuSetDirectory);
+
+  if (Handoff().linkDepth() == 0 && !ResolveMenuSetName()) return false;
+  const char* const candidates[] = {shell.menuSetDirectory, shell.currentPath,
+                                    shell.programDirectory};
+  for (const char* directory : candidates) {
+    if (directory[0] == '\0') continue;
+    FileNotFoundFlag = false;
+    if (!OpensIn(directory)) continue;
+    // The candidate may be the menu set directory itself.
+    char found[sizeof shell.menuSetDirectory];
+    CopyText(found, sizeof found, directory);
+    CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, found);
+    CopyText(Handoff().menuSetDir(), kDirBufferSize, found);
+    return true;
+  }
+  FileNotFoundFlag = false;
+  return false;
+}
+
+}  // namespace korvane

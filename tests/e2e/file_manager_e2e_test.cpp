@@ -1,0 +1,108 @@
+// The file manager of the built programs in a real terminal (a tmux pane):
+// opened from the menu with Alt-F, it copies a host file into another
+// directory through the destination chooser and shows it in the viewer.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+#include "tools/menuset/menu_set_output.h"
+
+namespace korvane {
+namespace {
+
+using testing::JoinRows;
+using testing::PaneRows;
+using testing::ScratchDirectory;
+using testing::TmuxSession;
+
+constexpr int kStepMs = 10000;
+
+class FileManagerEndToEnd : public ::testing::Test {
+ protected:
+  FileManagerEndToEnd() {
+    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
+      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
+    }
+    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+    std::vector<std::string> errors;
+    EXPECT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET", "program Top level = ,N,true\n",
+                                 "test set", errors));
+    dir_.WriteFile("docs/note.txt", "first line of the note\r\nsecond line\r\n");
+    dir_.MakeDirectory("backup");
+  }
+
+  std::map<std::string, std::optional<std::string>> Environment() const {
+    return {{"KORVANE_DRIVES", "C=" + dir_.path()}, {"KORVANE_FRONTEND", std::nullopt},
+            {"KORVANE_KEYS", std::nullopt},         {"KORVANE_KEYS_FD", std::nullopt},
+            {"KORVANE_SCREEN", std::nullopt},       {"COMSPEC", std::nullopt}};
+  }
+
+  static long ModificationTime(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_mtime);
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(FileManagerEndToEnd, CopyAHostFileWithTheChooserAndViewIt) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session("cd '" + dir_.path() + "' && ./KORVANE.EXE", 80, 25, Environment());
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+
+  ASSERT_TRUE(session.SendKeys({"M-f"}));
+  ASSERT_TRUE(session.WaitForText("Files in C:\\*.*", kStepMs, &last)) << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find("F2-File operations"), std::string::npos) << JoinRows(last);
+
+  // Into DOCS (after BACKUP); select NOTE.TXT (after ".."), copy.
+  ASSERT_TRUE(session.SendKeys({"Down", "Enter"}));
+  ASSERT_TRUE(session.WaitForText("Files in C:\\DOCS\\*.*", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Down", "M-s"}));
+  ASSERT_TRUE(session.WaitForText("Total selected:       37", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-c"}));
+  ASSERT_TRUE(
+      session.WaitForText("Select a directory to copy files to, then press F10.", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find("Directories in C:\\*.*"), std::string::npos) << JoinRows(last);
+  // BACKUP is the first directory of C:\.
+  ASSERT_TRUE(session.SendKeys({"M-s", "F10"}));
+  ASSERT_TRUE(session.WaitFor([this](const PaneRows&) { return dir_.Exists("backup/note.txt"); },
+                              kStepMs, &last))
+      << JoinRows(last);
+  ASSERT_TRUE(session.WaitForText("Files in C:\\DOCS\\*.*", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(dir_.ReadFile("backup/note.txt"), dir_.ReadFile("docs/note.txt"));
+  // DOS keeps file times to two seconds.
+  EXPECT_LT(std::labs(ModificationTime(dir_.PathOf("backup/note.txt")) -
+                      ModificationTime(dir_.PathOf("docs/note.txt"))),
+            2);
+
+  // The viewer shows it; Enter at its end goes back to the list.
+  ASSERT_TRUE(session.SendKeys({"M-v"}));
+  ASSERT_TRUE(session.WaitForText("Viewing C:\\DOCS\\NOTE.TXT", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.WaitForText("End of file -- Press Enter to continue", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_EQ(last[1].rfind("first line of the note", 0), 0u) << JoinRows(last);
+  EXPECT_EQ(last[2].rfind("second line", 0), 0u) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Files in C:\\DOCS\\*.*", kStepMs, &last)) << JoinRows(last);
+
+  // Leaving with the file still selected asks first; then the menu, and out.
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("You have files selected.", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
+}  // namespace
+}  // namespace korvane

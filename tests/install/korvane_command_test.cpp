@@ -1,0 +1,108 @@
+// Korvane installed on Linux with cmake --install, and the korvane command
+// run in a real terminal by a user who has never started it: the installer,
+// a first installation with the Program Finder, the shell on the menus it
+// built, and a second start that goes straight to the shell.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/host_program.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_session.h"
+
+namespace korvane {
+namespace {
+
+using testing::JoinRows;
+using testing::PaneRows;
+using testing::ScratchDirectory;
+using testing::TmuxSession;
+
+constexpr int kStepMs = 20000;
+
+class KorvaneCommandTest : public ::testing::Test {
+ protected:
+  KorvaneCommandTest() {
+    testing::HostRun install;
+    install.program = KORVANE_CMAKE;
+    install.arguments = {"--install", KORVANE_BUILD_DIR, "--prefix", scratch_.PathOf("prefix")};
+    install.timeout_seconds = 120;
+    installed_ = testing::RunHostProgram(install);
+    // A program of the product list in the new user's home.
+    for (const char* program : {"bin/vim", "bin/vimdiff"}) {
+      scratch_.WriteFile(std::string("home/") + program, "#!/bin/sh\n");
+      chmod(scratch_.PathOf(std::string("home/") + program).c_str(), 0755);
+    }
+  }
+
+  std::map<std::string, std::optional<std::string>> Environment() const {
+    return {{"HOME", scratch_.PathOf("home")}, {"XDG_DATA_HOME", std::nullopt},
+            {"KORVANE_DRIVES", std::nullopt},  {"KORVANE_FRONTEND", std::nullopt},
+            {"KORVANE_KEYS", std::nullopt},    {"KORVANE_KEYS_FD", std::nullopt},
+            {"KORVANE_SCREEN", std::nullopt},  {"COMSPEC", std::nullopt}};
+  }
+
+  ScratchDirectory scratch_;
+  testing::HostRunResult installed_;
+};
+
+TEST_F(KorvaneCommandTest, TheFirstStartInstallsAndEveryLaterOneRunsTheShell) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(installed_.exit_code, 0) << installed_.output;
+  const std::string korvane = scratch_.PathOf("prefix/bin/korvane");
+  const testing::HostRunResult help =
+      testing::RunHostProgram({korvane, {"--help"}, "", Environment()});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.output.find("C:  " + scratch_.PathOf("home/.local/share/korvane")),
+            std::string::npos)
+      << help.output;
+  EXPECT_TRUE(scratch_.Exists("prefix/share/man/man1/korvane.1"));
+
+  PaneRows last;
+  {
+    TmuxSession session(korvane, 80, 25, Environment());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("Do you have a color monitor (Y/N) ?", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendText("y"));
+    ASSERT_TRUE(session.WaitForText("for the first time (Y/N) ?", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendText("y"));
+    ASSERT_TRUE(session.WaitForText("Press any key to continue or Esc to exit", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendKeys({"Enter"}));
+    ASSERT_TRUE(session.WaitForText("C:\\KORVANE", kStepMs, &last)) << JoinRows(last);
+    ASSERT_TRUE(session.SendKeys({"Enter"}));
+    ASSERT_TRUE(session.WaitForText("1. Install", kStepMs, &last)) << JoinRows(last);
+    ASSERT_TRUE(session.SendText("1"));
+    ASSERT_TRUE(session.WaitForText("create your menus (Y/N) ?", kStepMs, &last)) << JoinRows(last);
+    ASSERT_TRUE(session.SendText("y"));
+    // Only the home directory, drive D:, is searched.
+    ASSERT_TRUE(session.WaitForText("Your available hard drives are", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendKeys({"BSpace", "BSpace", "BSpace", "BSpace"}));
+    ASSERT_TRUE(session.SendText("d"));
+    ASSERT_TRUE(session.SendKeys({"Enter"}));
+    ASSERT_TRUE(session.WaitForText("1. Start search for programs", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendText("1"));
+    ASSERT_TRUE(session.WaitForText("turn on your computer(Y/N)?", kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendText("n"));
+    // The installer ends and Korvane starts on the menu it built.
+    ASSERT_TRUE(session.WaitForText("1. Vim text editor", kStepMs, &last)) << JoinRows(last);
+    ASSERT_TRUE(session.SendKeys({"M-x"}));
+  }
+  EXPECT_TRUE(scratch_.Exists("home/.local/share/korvane/korvane/korvane.set"));
+  TmuxSession again(korvane, 80, 25, Environment());
+  ASSERT_TRUE(again.started());
+  ASSERT_TRUE(again.WaitForText("1. Vim text editor", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(JoinRows(last).find("color monitor"), std::string::npos);
+  ASSERT_TRUE(again.SendKeys({"M-x"}));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/config/config.h"
+#include "shell/files/file_manager.h"
+#include "tests/shell/files/file_manager_fixture.h"
+#include "tests/support/scratch_directory.h"
+
+namespace korvane::testing {
+namespace {
+
+constexpr KeyCode kAltC = 0x2E00;
+constexpr KeyCode kAltM = 0x3200;
+
+// D: as the file manager's tests have it, with E: a second drive in memory
+// of `eFree` bytes.
+class AcrossDrivesTest : public FileManagerTest {
+ protected:
+  explicit AcrossDrivesTest(uint32_t eFree = 1 << 20) {
+    auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{}, eFree);
+    e_ = drive.get();
+    screen_.machine().dos().Mount(4, std::move(drive));
+    AddText("SRC\\A.TXT", "alpha", {1995, 4, 3, 10, 20});
+    AddText("SRC\\BIG.DAT", std::string(3000, 'b'));
+    (void)screen_.machine().dos().SetAttributes("D:\\SRC\\A.TXT", 0x21);
+    (void)screen_.machine().dos().ChangeDirectory("D:\\SRC");
+  }
+
+  // Selects both files of D:\SRC, runs `command` and chooses E:\ by typing
+  // its name into the chooser's field; then `answers`, and out.
+  void BothToE(KeyCode command, std::initializer_list<KeyCode> answers) {
+    screen_.Keys({key::kDown, key::kAltS, key::kAltS, command, key::kCtrlBackspace});
+    screen_.Type("E:\\\r");
+    screen_.Keys({key::kF10});
+    screen_.Keys(answers);
+    screen_.Keys({key::kEsc, key::kEnter, key::kEsc});
+    OpenFileManager("*.*", false);
+  }
+
+  platform::MemoryDrive* e_ = nullptr;
+};
+
+TEST_F(AcrossDrivesTest, MoveCopiesThenDeletesAndKeepsTheAttributes) {
+  BothToE(kAltM, {});
+  EXPECT_EQ(e_->Contents("A.TXT"), "alpha");
+  EXPECT_EQ(e_->Contents("BIG.DAT"), std::string(3000, 'b'));
+  EXPECT_FALSE(Exists("SRC\\A.TXT"));
+  EXPECT_FALSE(Exists("SRC\\BIG.DAT"));
+  const platform::DosResult<uint8_t> attributes =
+      screen_.machine().dos().GetAttributes("E:\\A.TXT");
+  ASSERT_TRUE(attributes.ok());
+  EXPECT_EQ(attributes.value & 0x01, 0x01);
+  EXPECT_TRUE(EverShown(screen_, "Directories in E:\\*.*"));
+}
+
+class SmallDriveTest : public AcrossDrivesTest {
+ protected:
+  SmallDriveTest() : AcrossDrivesTest(1000) {}
+};
+
+TEST_F(SmallDriveTest, ADiskFullLeavesNoPartialFileAndNothingLost) {
+  BothToE(kAltM, {key::kEsc});
+  EXPECT_TRUE(EverShown(screen_, "The disk is full."));
+  // A.TXT went over; BIG.DAT did not fit and left nothing behind, and its
+  // source stays.
+  EXPECT_EQ(e_->Contents("A.TXT"), "alpha");
+  EXPECT_FALSE(screen_.machine().dos().GetAttributes("E:\\BIG.DAT").ok());
+  EXPECT_EQ(Contents("SRC\\BIG.DAT"), std::string(3000, 'b'));
+}
+
+// The host folder of the test, made before the machine that maps it.
+struct ScratchHolder {
+  ScratchDirectory scratch_;
+};
+
+// One host directory seen as two drives: the same file under two names.
+class SameHostFileTest : public ScratchHolder, public MenuScreenTest {
+ protected:
+  SameHostFileTest() : MenuScreenTest(Options(scratch_)) {
+    scratch_.WriteFile("A.TXT", "precious");
+    scratch_.MakeDirectory("SUB");
+    (void)screen_.machine().dos().ChangeDirectory("D:\\");
+    screen_.machine().dos().SelectDrive(3);
+    TheShellConfig().sortOrder = kSortByName;
+    std::snprintf(TheShellConfig().dateTemplate, 12, "mm-dd-yy");
+    std::snprintf(TheShellConfig().timeTemplate, 12, "hh:mma");
+  }
+  static platform::MachineOptions Options(const ScratchDirectory& scratch) {
+    platform::MachineOptions options;
+    options.drives = "D=" + scratch.path() + ";E=" + scratch.path();
+    return options;
+  }
+};
+
+TEST_F(SameHostFileTest, CopyingAFileOntoItselfIsRefused) {
+  // D:\ holds SUB and A.TXT; copy A.TXT to E:\, which is the same folder.
+  screen_.Keys({key::kDown, key::kAltS, kAltC, key::kCtrlBackspace});
+  screen_.Type("E:\\\r");
+  screen_.Keys({key::kF10, key::kEsc, key::kEsc, key::kEnter});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(
+      EverShown(screen_, "The destination directory must be different from the source directory."));
+  EXPECT_EQ(scratch_.ReadFile("A.TXT"), "precious");
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
