@@ -149,6 +149,7 @@ bool ScanPattern(Search& search, std::string_view directory, std::string_view na
 bool ScanDirectory(Search& search, std::string_view directory) {
   WriteAt(15, 5, std::string(44, ' '));
   WriteAt(15, 5, directory.substr(0, 44));
+  ShowProgress();
   if (search.mode != kDosOnly && !ScanPattern(search, directory, "*.exe")) return false;
   return ScanPattern(search, directory, "*.com");
 }

@@ -75,6 +75,10 @@ char MenuChoice(std::string_view allowed);
 // Drops every key already typed.
 void FlushKeyboard();
 
+// Shows what video memory holds on the display, at most every 50 ms: a
+// long search writes its progress where no key wait would show it.
+void ShowProgress();
+
 // The speaker at `hertz` for `milliseconds`, then silence.
 void SoundTone(unsigned hertz, unsigned milliseconds);
 // Waits `milliseconds` by the clock, reading no key.

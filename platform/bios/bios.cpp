@@ -34,6 +34,9 @@ constexpr uint32_t kRetraceReads = 16;
 // A frame lasts at least this long on the host, so that what waits for the
 // retrace (screen wipes) is seen and yet quick.
 constexpr uint64_t kFrameMs = 4;
+// While the program works without waiting, the screen goes out at most this
+// often, so that wipes and progress lines show and drawing in between does not.
+constexpr uint64_t kWorkFrameMs = 10;
 // The Hercules card's bit 7 of 3BAh flips after this many reads.
 constexpr uint32_t kHerculesToggleReads = 100;
 
@@ -191,50 +194,114 @@ void Bios::UpdateTickCount() {
   machine_.memory().WriteWord(kDataSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
 }
 
-void Bios::PumpInput(int timeout_ms) {
+void Bios::NoteServiceCall() {
+  state_->looks.Call();
+  RefreshWhileWorking();
+}
+
+void Bios::RefreshWhileWorking() {
+  const State& s = *state_;
+  const uint64_t now = machine_.clock().MonotonicMilliseconds();
+  const uint64_t since = s.last_shown_ms > s.last_wait_ms ? s.last_shown_ms : s.last_wait_ms;
+  if (now - since >= kWorkFrameMs) Refresh();
+}
+
+void Bios::LookAt(LookKind kind, LookService which, int timeout_ms, bool blocking) {
   UpdateTickCount();
   State& s = *state_;
-  if (s.end_of_input) {
-    if (!s.keys.empty()) return;
+  const bool waiting = s.looks.Judge(kind, which) || blocking;
+  if (waiting) {
     Refresh();
+    s.last_wait_ms = machine_.clock().MonotonicMilliseconds();
+  } else {
+    RefreshWhileWorking();
+  }
+  // Input is taken in as the program asks for it, one event behind the keys
+  // it has not read yet, so type-ahead waits where the user left it; a key
+  // waiting to be read is news to the program, which is not waiting then.
+  if (!s.keys.empty()) {
+    if (kind == LookKind::kKeyboard) s.looks.Call();
+    return;
+  }
+  if (!s.end_of_input) {
+    const uint8_t* cells = machine_.memory().At(ActiveSegment(), 0);
+    std::optional<InputEvent> event =
+        machine_.console().Take(Look{kind, waiting, cells}, timeout_ms);
+    UpdateTickCount();
+    if (event) {
+      Apply(*event);
+      s.looks.Call();
+    }
+  }
+  if (s.end_of_input) {
+    // The script is used up: the program ends where it waits for input.
+    if (!waiting) return;
     if (s.end_of_input_handler != nullptr) s.end_of_input_handler();
     machine_.dos().Terminate(0);
   }
-  Refresh();
-  // Input is taken in as the program asks for it, one event behind the keys
-  // it has not read yet, so a scripted screen dump shows what the program
-  // made of the keys before it, and type-ahead waits where the user left it.
-  if (!s.keys.empty()) return;
-  std::optional<InputEvent> event = machine_.console().Poll(timeout_ms);
-  UpdateTickCount();
-  if (!event) return;
-  switch (event->kind) {
+  // What changed since the last look of this kind is news the program
+  // reacts to before it waits again.
+  if (kind == LookKind::kMouse && s.mouse_events != s.mouse_events_seen) {
+    s.mouse_events_seen = s.mouse_events;
+    s.looks.Call();
+  }
+  if (kind == LookKind::kClock) {
+    const uint64_t now = machine_.clock().MonotonicMilliseconds();
+    if (now != s.clock_seen_ms) {
+      s.clock_seen_ms = now;
+      s.looks.Call();
+    }
+  }
+}
+
+void Bios::LookAtClock(LookService which) {
+  LookAt(LookKind::kClock, which, 0);
+}
+
+void Bios::Apply(const InputEvent& event) {
+  State& s = *state_;
+  switch (event.kind) {
     case InputEvent::Kind::kKey:
-      s.keys.push_back(event->key);
-      s.shift_flags = event->shift_flags;
+      s.keys.push_back(event.key);
+      s.shift_flags = event.shift_flags;
       break;
     case InputEvent::Kind::kMouse: {
-      s.shift_flags = event->shift_flags;
+      s.shift_flags = event.shift_flags;
       MouseDriverState& mouse = s.mouse;
       if (!mouse.present) break;
-      mouse.x = static_cast<uint16_t>(event->column < 80 ? event->column * 8 : 632);
-      mouse.y = static_cast<uint16_t>(event->row < 25 ? event->row * 8 : 192);
-      uint8_t pressed = static_cast<uint8_t>(event->buttons & ~mouse.buttons);
+      ++s.mouse_events;
+      mouse.x = static_cast<uint16_t>(event.column < 80 ? event.column * 8 : 632);
+      mouse.y = static_cast<uint16_t>(event.row < 25 ? event.row * 8 : 192);
+      uint8_t pressed = static_cast<uint8_t>(event.buttons & ~mouse.buttons);
       for (int button = 0; button < 2; ++button) {
         if ((pressed & (1 << button)) == 0) continue;
         ++mouse.presses[button];
         mouse.press_x[button] = mouse.x;
         mouse.press_y[button] = mouse.y;
       }
-      mouse.buttons = event->buttons & 3;
+      mouse.buttons = event.buttons & 3;
       break;
     }
     case InputEvent::Kind::kResize:
+    case InputEvent::Kind::kScriptStep:
       break;
     case InputEvent::Kind::kEndOfInput:
       s.end_of_input = true;
       break;
   }
+}
+
+void Bios::TimeOfDay(Registers& r) {
+  if (r.ah() != 0x00) {
+    NoteServiceCall();
+    return;
+  }
+  LookAtClock(kLookTickCount);
+  const uint16_t low = machine_.memory().ReadWord(kDataSegment, kTickCount);
+  const uint16_t high = machine_.memory().ReadWord(kDataSegment, kTickCount + 2);
+  r.cx = high;
+  r.dx = low;
+  r.set_al(0);
 }
 
 uint16_t Bios::ActiveSegment() const {
@@ -243,6 +310,7 @@ uint16_t Bios::ActiveSegment() const {
 }
 
 void Bios::Refresh() {
+  state_->last_shown_ms = machine_.clock().MonotonicMilliseconds();
   const MouseDriverState& mouse = state_->mouse;
   PointerState pointer;
   pointer.visible = mouse.present && mouse.show_counter >= 0;
@@ -256,6 +324,7 @@ void Bios::Refresh() {
 
 void Bios::Video(Registers& r) {
   UpdateTickCount();
+  NoteServiceCall();
   State& s = *state_;
   PcMemory& memory = machine_.memory();
   switch (r.ah()) {
@@ -352,13 +421,17 @@ void Bios::Keyboard(Registers& r) {
   switch (r.ah()) {
     case 0x00:
     case 0x10:
-      while (s.keys.empty()) PumpInput(100);
+      for (;;) {
+        const bool empty = s.keys.empty();
+        LookAt(LookKind::kKeyboard, kLookReadKey, empty ? 100 : 0, empty);
+        if (!s.keys.empty()) break;
+      }
       r.ax = s.keys.front();
       s.keys.pop_front();
       break;
     case 0x01:
     case 0x11:
-      PumpInput(0);
+      LookAt(LookKind::kKeyboard, kLookKeyStatus, 0);
       r.zero = s.keys.empty();
       if (!s.keys.empty()) r.ax = s.keys.front();
       break;
@@ -367,22 +440,26 @@ void Bios::Keyboard(Registers& r) {
       // Also the bracket around long operations (AL = 1 before, 0 after),
       // which needs nothing here.
       UpdateTickCount();
+      NoteServiceCall();
       r.set_al(s.shift_flags);
       if (r.ah() == 0x12) r.set_ah(0);
       break;
     default:
       UpdateTickCount();
+      NoteServiceCall();
       break;
   }
 }
 
 uint16_t Bios::Equipment() {
   UpdateTickCount();
+  NoteServiceCall();
   return machine_.memory().ReadWord(kDataSegment, kEquipment);
 }
 
 void Bios::Diskette(Registers& r) {
   UpdateTickCount();
+  NoteServiceCall();
   DisketteController& diskettes = *state_->diskettes;
   PcMemory& memory = machine_.memory();
   TrackAddress track{r.dl(), static_cast<uint8_t>(r.ch() | (r.cl() & 0xC0) << 2), r.dh()};
@@ -392,6 +469,7 @@ void Bios::Diskette(Registers& r) {
   uint8_t status = kDisketteOk;
   switch (r.ah()) {
     case 0x00:  // reset
+      status = diskettes.Reset(r.dl());
       break;
     case 0x01:  // status of the last operation
       r.set_al(diskettes.last_status());
@@ -488,6 +566,7 @@ uint8_t Bios::ReadColorStatus() {
 }
 
 uint8_t Bios::In(uint16_t port) {
+  NoteServiceCall();
   State& s = *state_;
   bool mono = IsMonochrome(s.adapter);
   uint16_t crtc = mono ? kMonoCrtc : kColorCrtc;
@@ -506,6 +585,7 @@ uint8_t Bios::In(uint16_t port) {
 }
 
 void Bios::Out(uint16_t port, uint8_t value) {
+  NoteServiceCall();
   State& s = *state_;
   uint16_t crtc = IsMonochrome(s.adapter) ? kMonoCrtc : kColorCrtc;
   if (port == crtc) {
@@ -518,12 +598,14 @@ void Bios::Out(uint16_t port, uint8_t value) {
 }
 
 uint8_t Bios::ReadCmos(uint8_t reg) {
+  NoteServiceCall();
   if (reg != 0x10) return 0;
   DisketteController& diskettes = *state_->diskettes;
   return static_cast<uint8_t>(diskettes.type(0) << 4 | diskettes.type(1));
 }
 
 void Bios::Tone(unsigned hertz, unsigned milliseconds) {
+  NoteServiceCall();
   machine_.console().Tone(hertz, milliseconds);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/bios/bios.h"
 #include "platform/bios/diskette_controller.h"
+#include "platform/bios/look_history.h"
 #include "platform/frontend/console.h"
 
 namespace platform {
@@ -76,6 +77,13 @@ struct Bios::State {
 
   MouseDriverState mouse;
   std::unique_ptr<DisketteController> diskettes;
+
+  LookHistory looks;
+  uint64_t mouse_events = 0;              // mouse events taken in so far
+  uint64_t mouse_events_seen = 0;         // ... by the last look at the mouse
+  uint64_t clock_seen_ms = ~uint64_t{0};  // the clock at the last look at it (none yet)
+  uint64_t last_shown_ms = 0;             // when the screen last went to the front end
+  uint64_t last_wait_ms = 0;              // when the program last waited
 };
 
 }  // namespace platform

@@ -128,6 +128,10 @@ uint8_t DisketteController::Locate(TrackAddress track, uint8_t sector, uint8_t c
   return kDisketteOk;
 }
 
+uint8_t DisketteController::Reset(uint8_t drive) {
+  return Done(type(drive) == kNoDiskette ? kDisketteBadCommand : kDisketteOk);
+}
+
 uint8_t DisketteController::Read(TrackAddress track, uint8_t sector, uint8_t count, uint8_t* buffer,
                                  uint8_t* done) {
   return Transfer(track, sector, count, buffer, nullptr, done);

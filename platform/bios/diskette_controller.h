@@ -67,6 +67,8 @@ class DisketteController {
   uint8_t drive_count() const;
   CmosDisketteType type(uint8_t drive) const;
 
+  // Function 0: the drive is made ready again; the last status is cleared.
+  uint8_t Reset(uint8_t drive);
   // Transfers of `count` sectors from `sector` (1-based) of one track, as
   // functions 2, 3 and 4 do. `done` gets the sectors transferred.
   uint8_t Read(TrackAddress track, uint8_t sector, uint8_t count, uint8_t* buffer, uint8_t* done);

@@ -18,9 +18,19 @@ void Bios::Mouse(Registers& r) {
     if (r.ax == 0) r.bx = 0;
     return;
   }
-  // Only the calls that read the mouse take in new input; setting the driver
-  // up must not consume what the user (or a key script) does next.
-  if (r.ax == 0x0003 || r.ax == 0x0005 || r.ax == 0x0006) PumpInput(0);
+  // Only the calls that read the mouse are looks that take in new input;
+  // setting the driver up must not consume what the user (or a key script)
+  // does next.
+  if (r.ax == 0x0003 || r.ax == 0x0005 || r.ax == 0x0006) {
+    const bool second = r.bx == 1;
+    LookAt(LookKind::kMouse,
+           r.ax == 0x0003   ? kLookMousePosition
+           : r.ax == 0x0005 ? (second ? kLookPresses1 : kLookPresses0)
+                            : (second ? kLookReleases1 : kLookReleases0),
+           0);
+  } else {
+    NoteServiceCall();
+  }
   switch (r.ax) {
     case 0x0000:  // reset: hidden, in the middle, software pointer
       mouse.show_counter = -1;
@@ -69,7 +79,6 @@ void Bios::Mouse(Registers& r) {
     default:
       break;
   }
-  Refresh();
 }
 
 }  // namespace platform

@@ -267,10 +267,12 @@ Dos::Dos(Machine& machine) : machine_(machine), state_(std::make_unique<State>()
 Dos::~Dos() = default;
 
 DosVersion Dos::Version() const {
+  machine_.bios().NoteServiceCall();
   return machine_.options().dos_version;
 }
 
 DosDate Dos::GetDate() const {
+  machine_.bios().LookAtClock(Bios::kLookDosDate);
   time_t now = static_cast<time_t>(machine_.clock().UnixSeconds());
   struct tm t {};
   localtime_r(&now, &t);
@@ -279,6 +281,7 @@ DosDate Dos::GetDate() const {
 }
 
 DosTime Dos::GetTime() const {
+  machine_.bios().LookAtClock(Bios::kLookDosTime);
   time_t now = static_cast<time_t>(machine_.clock().UnixSeconds());
   struct tm t {};
   localtime_r(&now, &t);
@@ -288,6 +291,7 @@ DosTime Dos::GetTime() const {
 }
 
 void Dos::PrintString(const char* dollar_terminated) {
+  machine_.bios().NoteServiceCall();
   // DOS prints up to the dollar sign, NULs included; a segment is the most.
   size_t length = 0;
   while (length < 0xFFFF && dollar_terminated[length] != '$') ++length;
@@ -295,6 +299,7 @@ void Dos::PrintString(const char* dollar_terminated) {
 }
 
 ExtendedError Dos::GetExtendedError() const {
+  machine_.bios().NoteServiceCall();
   return state_->last_error;
 }
 

@@ -111,6 +111,8 @@ enum TerminationType : uint8_t {
 // relative to the current drive and directory). Buffers may lie in PC memory
 // or anywhere else. The current drive and the current directories live in
 // PC memory, so a program started from this one sees what it left.
+// Every service notes itself with the BIOS as a service call (the date and
+// time as looks at the clock), which tells a program's waits from its work.
 class Dos {
  public:
   explicit Dos(Machine& machine);
@@ -128,19 +130,19 @@ class Dos {
   DosStatus Close(uint16_t handle);                                  // 3Eh
   DosResult<uint16_t> Read(uint16_t handle, void* buffer, uint16_t count);         // 3Fh
   DosResult<uint16_t> Write(uint16_t handle, const void* buffer, uint16_t count);  // 40h
-  DosResult<uint32_t> Seek(uint16_t handle, int32_t offset, uint8_t origin);        // 42h
-  DosResult<FileStamp> GetFileTime(uint16_t handle);                                // 5700h
-  DosStatus SetFileTime(uint16_t handle, FileStamp stamp);                          // 5701h
+  DosResult<uint32_t> Seek(uint16_t handle, int32_t offset, uint8_t origin);       // 42h
+  DosResult<FileStamp> GetFileTime(uint16_t handle);                               // 5700h
+  DosStatus SetFileTime(uint16_t handle, FileStamp stamp);                         // 5701h
 
   // Files by name.
-  DosStatus Delete(const char* path);                               // 41h
-  DosStatus Rename(const char* old_path, const char* new_path);     // 56h, also moves
+  DosStatus Delete(const char* path);                            // 41h
+  DosStatus Rename(const char* old_path, const char* new_path);  // 56h, also moves
   // Renames `old_path` over the file `new_path` in one step (no DOS call has
   // this): an existing `new_path` is replaced without ever going missing. A
   // read-only `new_path` answers 5; otherwise as Rename.
   DosStatus ReplaceFile(const char* old_path, const char* new_path);
-  DosResult<uint8_t> GetAttributes(const char* path);               // 4300h
-  DosStatus SetAttributes(const char* path, uint8_t attributes);    // 4301h
+  DosResult<uint8_t> GetAttributes(const char* path);             // 4300h
+  DosStatus SetAttributes(const char* path, uint8_t attributes);  // 4301h
 
   // Searches, in the transfer area set by SetTransferArea.
   void SetTransferArea(uint8_t* area);                           // 1Ah
@@ -157,9 +159,9 @@ class Dos {
   DosStatus GetCurrentDirectory(uint8_t drive, char* buffer);
 
   // Drives.
-  uint8_t GetCurrentDrive() const;          // 19h: 0 = A
-  uint8_t SelectDrive(uint8_t drive);       // 0Eh: returns the number of logical drives
-  void ResetDisks();                        // 0Dh
+  uint8_t GetCurrentDrive() const;                  // 19h: 0 = A
+  uint8_t SelectDrive(uint8_t drive);               // 0Eh: returns the number of logical drives
+  void ResetDisks();                                // 0Dh
   DosResult<DiskFree> GetFreeSpace(uint8_t drive);  // 36h: 0 = current, 1 = A
   DosResult<bool> IsRemovable(uint8_t drive);       // 4408h: 0 = current, 1 = A
   // 29h, reduced to what callers use: 0FFh when the text starts with a drive
@@ -169,14 +171,15 @@ class Dos {
   // Memory, in paragraphs, owned by the current program.
   DosResult<uint16_t> Allocate(uint16_t paragraphs);  // 48h; on failure value = largest free block
   DosStatus Free(uint16_t segment);                   // 49h
-  DosResult<uint16_t> Resize(uint16_t segment, uint16_t paragraphs);  // 4Ah; on failure value = most possible
+  DosResult<uint16_t> Resize(uint16_t segment,
+                             uint16_t paragraphs);  // 4Ah; on failure value = most possible
 
   // Programs.
-  uint16_t CurrentPsp() const;                            // 62h
+  uint16_t CurrentPsp() const;                                  // 62h
   DosStatus Exec(const char* program, const ExecBlock& block);  // 4B00h
-  uint16_t ReturnCode();                                  // 4Dh: type in the high byte, code in the low
-  [[noreturn]] void Terminate(uint8_t code);              // 4Ch
-  void SetCurrentPsp(uint16_t psp);                       // 50h
+  uint16_t ReturnCode();                      // 4Dh: type in the high byte, code in the low
+  [[noreturn]] void Terminate(uint8_t code);  // 4Ch
+  void SetCurrentPsp(uint16_t psp);           // 50h
   // Sets a program up as 4B00h does — a copy of the current program's
   // environment with `program` behind it, and a PSP with `tail` (the text
   // only) at PSP:80h, both in the chain — without starting a process: this
@@ -184,13 +187,13 @@ class Dos {
   DosResult<uint16_t> LoadProgram(const char* program, std::string_view tail);
 
   // Interrupt vectors; handler addresses for this program's own handlers.
-  FarPtr GetVector(uint8_t interrupt) const;         // 35h
+  FarPtr GetVector(uint8_t interrupt) const;          // 35h
   void SetVector(uint8_t interrupt, FarPtr handler);  // 25h
   FarPtr AddressOf(CriticalErrorHandler handler);
   FarPtr AddressOf(CtrlCHandler handler);
   FarPtr AddressOf(BreakHandler handler);
 
-  ExtendedError GetExtendedError() const;  // 59h
+  ExtendedError GetExtendedError() const;           // 59h
   void PrintString(const char* dollar_terminated);  // 09h
 
   // Raised by the front end when the user presses Ctrl-C or Ctrl-Break while

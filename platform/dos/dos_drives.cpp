@@ -16,10 +16,12 @@ uint8_t DriveIndex(DosFiles& files, uint8_t drive) {
 }  // namespace
 
 uint8_t Dos::GetCurrentDrive() const {
+  machine_.bios().NoteServiceCall();
   return state_->files->kernel.current_drive();
 }
 
 uint8_t Dos::SelectDrive(uint8_t drive) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (drive < 26 && files.drives[drive]) files.kernel.set_current_drive(drive);
   // As LASTDRIVE: at least E, or the highest drive there is.
@@ -30,13 +32,16 @@ uint8_t Dos::SelectDrive(uint8_t drive) {
   return count;
 }
 
-void Dos::ResetDisks() {}
+void Dos::ResetDisks() {
+  machine_.bios().NoteServiceCall();
+}
 
 void Dos::Mount(uint8_t letter, std::unique_ptr<Drive> drive) {
   if (letter < 26) state_->files->drives[letter] = std::move(drive);
 }
 
 DosResult<DiskFree> Dos::GetFreeSpace(uint8_t drive) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   uint8_t d = DriveIndex(files, drive);
   if (d >= 26 || !files.drives[d]) return DosResult<DiskFree>::Fail(files.Fail(kErrorInvalidDrive));
@@ -44,6 +49,7 @@ DosResult<DiskFree> Dos::GetFreeSpace(uint8_t drive) {
 }
 
 DosResult<bool> Dos::IsRemovable(uint8_t drive) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (Version().major < 3) return DosResult<bool>::Fail(files.Fail(kErrorInvalidFunction));
   uint8_t d = DriveIndex(files, drive);
@@ -52,6 +58,7 @@ DosResult<bool> Dos::IsRemovable(uint8_t drive) {
 }
 
 uint8_t Dos::ParseFileName(const char* text) const {
+  machine_.bios().NoteServiceCall();
   const DosFiles& files = *state_->files;
   std::string_view rest(text);
   while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
@@ -66,6 +73,7 @@ uint8_t Dos::ParseFileName(const char* text) const {
 }
 
 DosStatus Dos::GetCurrentDirectory(uint8_t drive, char* buffer) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   uint8_t d = DriveIndex(files, drive);
   if (d >= 26 || !files.drives[d]) return {files.Fail(kErrorInvalidDrive)};

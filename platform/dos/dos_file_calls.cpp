@@ -38,6 +38,7 @@ DosResult<uint16_t> TakeHandle(DosFiles& files, uint8_t drive,
 }  // namespace
 
 DosResult<uint16_t> Dos::Create(const char* path, uint8_t attributes) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint16_t>::Fail(at.error);
@@ -48,6 +49,7 @@ DosResult<uint16_t> Dos::Create(const char* path, uint8_t attributes) {
 }
 
 DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   uint8_t access = mode & 7;
   if (access > 2) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidAccess));
@@ -60,6 +62,7 @@ DosResult<uint16_t> Dos::Open(const char* path, uint8_t mode) {
 }
 
 DosStatus Dos::Close(uint16_t handle) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {};
   if (!FileOf(files, handle)) return {files.Fail(kErrorInvalidHandle)};
@@ -68,6 +71,7 @@ DosStatus Dos::Close(uint16_t handle) {
 }
 
 DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
@@ -77,6 +81,7 @@ DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
 }
 
 DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t count) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) {
     if (handle == 1 || handle == 2) {
@@ -91,6 +96,7 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t cou
 }
 
 DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
@@ -101,6 +107,7 @@ DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, uint8_t origin) {
 }
 
 DosResult<FileStamp> Dos::GetFileTime(uint16_t handle) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<FileStamp>::Fail(files.Fail(kErrorInvalidHandle));
@@ -110,6 +117,7 @@ DosResult<FileStamp> Dos::GetFileTime(uint16_t handle) {
 }
 
 DosStatus Dos::SetFileTime(uint16_t handle, FileStamp stamp) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   OpenFile* file = FileOf(files, handle);
   if (!file) return {files.Fail(kErrorInvalidHandle)};
@@ -117,6 +125,7 @@ DosStatus Dos::SetFileTime(uint16_t handle, FileStamp stamp) {
 }
 
 DosStatus Dos::Delete(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -125,6 +134,7 @@ DosStatus Dos::Delete(const char* path) {
 }
 
 DosStatus Dos::Rename(const char* old_path, const char* new_path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto from = ResolveName(files, old_path);
   if (!from.ok()) return {from.error};
@@ -137,6 +147,7 @@ DosStatus Dos::Rename(const char* old_path, const char* new_path) {
 }
 
 DosResult<uint8_t> Dos::GetAttributes(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return DosResult<uint8_t>::Fail(at.error);
@@ -148,6 +159,7 @@ DosResult<uint8_t> Dos::GetAttributes(const char* path) {
 }
 
 DosStatus Dos::SetAttributes(const char* path, uint8_t attributes) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -157,6 +169,7 @@ DosStatus Dos::SetAttributes(const char* path, uint8_t attributes) {
 }
 
 DosStatus Dos::MakeDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -165,6 +178,7 @@ DosStatus Dos::MakeDirectory(const char* path) {
 }
 
 DosStatus Dos::RemoveDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};
@@ -176,6 +190,7 @@ DosStatus Dos::RemoveDirectory(const char* path) {
 }
 
 DosStatus Dos::ChangeDirectory(const char* path) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto at = ResolveName(files, path);
   if (!at.ok()) return {at.error};

@@ -143,10 +143,12 @@ DosResult<std::shared_ptr<const DirectoryListing>> DosFiles::SearchListing(uint3
 }
 
 void Dos::SetTransferArea(uint8_t* area) {
+  machine_.bios().NoteServiceCall();
   state_->files->transfer_area = area;
 }
 
 uint8_t* Dos::GetTransferArea() const {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (files.transfer_area) return files.transfer_area;
   uint16_t psp = CurrentPsp();
@@ -154,6 +156,7 @@ uint8_t* Dos::GetTransferArea() const {
 }
 
 DosStatus Dos::FindFirst(const char* pattern, uint8_t attributes) {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   std::string_view text(pattern);
   size_t split = text.find_last_of("\\/");
@@ -187,6 +190,7 @@ DosStatus Dos::FindFirst(const char* pattern, uint8_t attributes) {
 }
 
 DosStatus Dos::FindNext() {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   uint8_t* area = GetTransferArea();
   uint32_t id = Get(area + kId, 4);

@@ -98,11 +98,13 @@ std::string TailText(const uint8_t* tail) {
 
 // The running program's PSP segment.
 uint16_t Dos::CurrentPsp() const {
+  machine_.bios().NoteServiceCall();
   return state_->current_psp;
 }
 
 // Makes `psp` the running program.
 void Dos::SetCurrentPsp(uint16_t psp) {
+  machine_.bios().NoteServiceCall();
   state_->current_psp = psp;
 }
 
@@ -158,6 +160,7 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
 
 // Gives this process a program's PSP and environment as if DOS had loaded it.
 DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail) {
+  machine_.bios().NoteServiceCall();
   auto child = CreateChild(machine_, state_->current_psp, program, 0);
   if (!child.ok()) return child;
   WriteTextTail(machine_.memory(), child.value, tail.data(), tail.size());
@@ -237,6 +240,7 @@ static void KeepCurrentDirectoriesExisting(DosFiles& files) {
 
 // Runs a program as a host process in the DOS way and waits for it to end.
 DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
+  machine_.bios().NoteServiceCall();
   PcMemory& memory = machine_.memory();
   const std::vector<std::string>& options_environment = machine_.options().environment;
   std::string host_shell =
@@ -306,9 +310,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     }
   }
 
-  // The command finds on the terminal what this program last put on the
-  // screen, and writes on from the cursor it left.
-  if (!handoff) machine_.bios().Refresh();
+  // The terminal goes to the child with the screen as this program left it.
+  machine_.bios().Refresh();
   machine_.console().Release();
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
@@ -344,6 +347,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
 // How the last child ended.
 uint16_t Dos::ReturnCode() {
+  machine_.bios().NoteServiceCall();
   // DOS answers once: a second query gives 0.
   uint16_t code = state_->return_code;
   state_->return_code = 0;
@@ -352,6 +356,7 @@ uint16_t Dos::ReturnCode() {
 
 // Ends the program: its memory goes back to DOS and the process ends.
 void Dos::Terminate(uint8_t code) {
+  machine_.bios().NoteServiceCall();
   (void)MemoryArena(machine_.memory()).FreeOwnedBy(state_->current_psp);
   EndProcess(code);
 }

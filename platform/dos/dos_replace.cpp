@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/host_errors.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ char DriveOf(const char* path, uint8_t current_drive) {
 // without host files (memory, diskette images) have no such step and fall
 // back to delete and rename.
 DosStatus Dos::ReplaceFile(const char* old_path, const char* new_path) {
+  machine_.bios().NoteServiceCall();
   DosResult<uint8_t> target = GetAttributes(new_path);
   if (!target.ok()) {
     if (target.error == kErrorFileNotFound) return Rename(old_path, new_path);

@@ -45,12 +45,14 @@ CriticalAction DosFiles::CriticalError(const CriticalErrorInfo& info) {
 }
 
 FarPtr Dos::GetVector(uint8_t interrupt) const {
+  machine_.bios().NoteServiceCall();
   PcMemory& memory = machine_.memory();
   return FarPtr{memory.ReadWord(0, static_cast<uint16_t>(interrupt * 4)),
                 memory.ReadWord(0, static_cast<uint16_t>(interrupt * 4 + 2))};
 }
 
 void Dos::SetVector(uint8_t interrupt, FarPtr handler) {
+  machine_.bios().NoteServiceCall();
   PcMemory& memory = machine_.memory();
   memory.WriteWord(0, static_cast<uint16_t>(interrupt * 4), handler.offset);
   memory.WriteWord(0, static_cast<uint16_t>(interrupt * 4 + 2), handler.segment);

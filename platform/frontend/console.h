@@ -23,15 +23,28 @@ struct PointerState {
   uint16_t pointer_mask = 0x7700;
 };
 
-// One thing the user did.
+// One thing the user did. kScriptStep is a step of the headless key script
+// that gives the program nothing to read but changes what comes next (a
+// sleep that moved the clock, a screen dump).
 struct InputEvent {
-  enum class Kind : uint8_t { kKey, kMouse, kResize, kEndOfInput };
+  enum class Kind : uint8_t { kKey, kMouse, kResize, kEndOfInput, kScriptStep };
   Kind kind = Kind::kKey;
-  uint16_t key = 0;          // BIOS code: scan code << 8 | character
-  uint8_t shift_flags = 0;   // BIOS keyboard flags bits 0-3 (shift, ctrl, alt)
-  uint8_t column = 0;        // mouse: 0-based text cell
+  uint16_t key = 0;         // BIOS code: scan code << 8 | character
+  uint8_t shift_flags = 0;  // BIOS keyboard flags bits 0-3 (shift, ctrl, alt)
+  uint8_t column = 0;       // mouse: 0-based text cell
   uint8_t row = 0;
-  uint8_t buttons = 0;       // mouse: bit 0 left, bit 1 right, as now held
+  uint8_t buttons = 0;  // mouse: bit 0 left, bit 1 right, as now held
+};
+
+// What a program looks at when it asks for input or for the time. A look
+// is `waiting` when the program made no other service call since its
+// previous look of the same kind (see LookHistory); `cells` is the screen as
+// the program has drawn it at that moment.
+enum class LookKind : uint8_t { kKeyboard, kMouse, kClock };
+struct Look {
+  LookKind kind = LookKind::kKeyboard;
+  bool waiting = false;
+  const uint8_t* cells = nullptr;
 };
 
 // Where the screen is shown and input comes from: a terminal, or the headless
@@ -46,6 +59,13 @@ class Console {
                     const PointerState& pointer) = 0;
   // The next event, waiting at most `timeout_ms` (0: only look).
   virtual std::optional<InputEvent> Poll(int timeout_ms) = 0;
+  // What the user did by the time of `look`: a keyboard or mouse look takes
+  // the next event, a look at the clock nothing. The headless script
+  // decides by the look what reaches the program.
+  virtual std::optional<InputEvent> Take(const Look& look, int timeout_ms) {
+    if (look.kind == LookKind::kClock) return std::nullopt;
+    return Poll(timeout_ms);
+  }
   virtual bool HasMouse() const = 0;
   virtual bool HasColor() const = 0;
   virtual void Tone(unsigned hertz, unsigned milliseconds) = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/frontend/key_decoder.h"
@@ -19,6 +20,23 @@ int64_t ScriptClock::UnixSeconds() const {
   return start_seconds_ + static_cast<int64_t>(milliseconds_ / 1000);
 }
 
+namespace {
+
+constexpr std::string_view kDumpEnd = "----\n";
+
+// A screen as the screen file holds it.
+std::string DumpText(const uint8_t* cells) {
+  std::string dump;
+  for (const std::string& row : ScreenTextRows(cells)) {
+    dump += row;
+    dump += '\n';
+  }
+  dump += kDumpEnd;
+  return dump;
+}
+
+}  // namespace
+
 HeadlessConsole::HeadlessConsole(int script_fd, std::string screen_path, ScriptClock& clock)
     : script_fd_(script_fd), screen_path_(std::move(screen_path)), clock_(clock) {
   for (size_t i = 0; i < cells_.size(); i += 2) {
@@ -27,89 +45,184 @@ HeadlessConsole::HeadlessConsole(int script_fd, std::string screen_path, ScriptC
   }
 }
 
+HeadlessConsole::~HeadlessConsole() {
+  // The program ends: its last screen stays readable (a fatal message).
+  if (!LastDumpShows(cells_.data())) AppendScreen(cells_.data());
+}
+
 void HeadlessConsole::Show(const uint8_t* cells, const CursorState&, const PointerState&) {
   std::copy(cells, cells + cells_.size(), cells_.begin());
 }
 
-bool HeadlessConsole::ReadLine(std::string& line) {
+bool HeadlessConsole::PeekLine(std::string& line, off_t& next) const {
   line.clear();
   if (script_fd_ < 0) return false;
-  char c;
-  bool any = false;
+  off_t at = lseek(script_fd_, 0, SEEK_CUR);
+  if (at < 0) return false;
+  char chunk[256];
   for (;;) {
-    ssize_t got = read(script_fd_, &c, 1);
+    const ssize_t got = pread(script_fd_, chunk, sizeof chunk, at);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return any;
-    any = true;
-    if (c == '\n') return true;
-    line += c;
+    if (got <= 0) {
+      next = at;
+      return !line.empty();
+    }
+    const char* end = static_cast<const char*>(std::memchr(chunk, '\n', static_cast<size_t>(got)));
+    const size_t used =
+        end != nullptr ? static_cast<size_t>(end - chunk) : static_cast<size_t>(got);
+    line.append(chunk, used);
+    at += static_cast<off_t>(used);
+    if (end != nullptr) {
+      next = at + 1;
+      return true;
+    }
   }
 }
 
-std::optional<InputEvent> HeadlessConsole::Poll(int) {
-  while (events_.empty()) {
-    if (ended_) {
-      InputEvent end;
-      end.kind = InputEvent::Kind::kEndOfInput;
-      return end;
-    }
-    std::string text;
-    if (!ReadLine(text)) {
-      // The script is used up: what the user would see now is the last screen.
+bool HeadlessConsole::FillSteps() {
+  std::string text;
+  while (steps_.empty() && !ended_) {
+    off_t next = 0;
+    if (!PeekLine(text, next)) {
       ended_ = true;
-      AppendScreen();
-      continue;
+      break;
     }
     ScriptLine line = ParseScriptLine(text);
     if (!line.step) {
+      lseek(script_fd_, next, SEEK_SET);
       if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
       continue;
     }
-    const ScriptStep& step = *line.step;
-    InputEvent event;
-    switch (step.kind) {
+    line_end_ = next;
+    const ScriptStep& script = *line.step;
+    Step step;
+    step.kind = script.kind;
+    step.during = script.during;
+    step.milliseconds = script.milliseconds;
+    switch (script.kind) {
       case ScriptStep::Kind::kKey:
-        event.key = step.key;
-        event.shift_flags = step.shift_flags;
-        events_.push_back(event);
+        step.event.key = script.key;
+        step.event.shift_flags = script.shift_flags;
+        steps_.push_back(step);
         break;
       case ScriptStep::Kind::kText:
-        for (char c : step.text) {
-          event.key = BiosKeyOfCharacter(static_cast<uint8_t>(c));
-          events_.push_back(event);
+        step.kind = ScriptStep::Kind::kKey;
+        for (char c : script.text) {
+          step.event.key = BiosKeyOfCharacter(static_cast<uint8_t>(c));
+          steps_.push_back(step);
         }
         break;
       case ScriptStep::Kind::kClick:
-        event.kind = InputEvent::Kind::kMouse;
-        event.column = step.column;
-        event.row = step.row;
-        event.shift_flags = step.shift ? 0x02 : 0;
-        event.buttons = step.right ? 2 : 1;
-        events_.push_back(event);
-        event.buttons = 0;
-        events_.push_back(event);
+        step.event.kind = InputEvent::Kind::kMouse;
+        step.event.column = script.column;
+        step.event.row = script.row;
+        step.event.shift_flags = script.shift ? 0x02 : 0;
+        step.event.buttons = script.right ? 2 : 1;
+        steps_.push_back(step);
         break;
       case ScriptStep::Kind::kSleep:
-        clock_.Advance(step.milliseconds);
-        return std::nullopt;
       case ScriptStep::Kind::kScreen:
-        AppendScreen();
+        step.event.kind = InputEvent::Kind::kScriptStep;
+        steps_.push_back(step);
         break;
     }
   }
-  InputEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  return !steps_.empty();
 }
 
-void HeadlessConsole::AppendScreen() {
-  if (screen_path_.empty()) return;
-  std::string dump;
-  for (const std::string& row : ScreenTextRows(cells_.data())) {
-    dump += row;
-    dump += '\n';
+bool HeadlessConsole::Takes(const Look& look, const Step& step) const {
+  // The button goes up at the program's next look for input (also without
+  // a mouse driver, where nothing else would take it).
+  if (step.release) return look.kind != LookKind::kClock;
+  const bool key_or_screen =
+      step.kind == ScriptStep::Kind::kKey || step.kind == ScriptStep::Kind::kScreen;
+  if (step.during) {
+    return look.kind == LookKind::kKeyboard
+               ? key_or_screen
+               : look.kind == LookKind::kMouse && step.kind == ScriptStep::Kind::kClick;
   }
-  dump += "----\n";
+  if (!look.waiting) return false;
+  return look.kind != LookKind::kClock || step.kind == ScriptStep::Kind::kSleep ||
+         step.kind == ScriptStep::Kind::kScreen;
+}
+
+std::optional<InputEvent> HeadlessConsole::Poll(int timeout_ms) {
+  return Take(Look{LookKind::kMouse, true, cells_.data()}, timeout_ms);
+}
+
+std::optional<InputEvent> HeadlessConsole::Take(const Look& look, int) {
+  if (!FillSteps()) {
+    if (!look.waiting) return std::nullopt;
+    // The script is used up: what the user would see now is the last screen.
+    AppendScreen(look.cells);
+    InputEvent end;
+    end.kind = InputEvent::Kind::kEndOfInput;
+    return end;
+  }
+  if (!Takes(look, steps_.front())) {
+    // A line is read on only once a step of it is taken, so that a program
+    // that ends now leaves it to the next program of the session.
+    if (line_end_ >= 0) steps_.clear();
+    return std::nullopt;
+  }
+  if (line_end_ >= 0) {
+    lseek(script_fd_, line_end_, SEEK_SET);
+    line_end_ = -1;
+  }
+  Step step = steps_.front();
+  steps_.pop_front();
+  switch (step.kind) {
+    case ScriptStep::Kind::kClick:
+      if (!step.release) {
+        Step release = step;
+        release.release = true;
+        release.event.buttons = 0;
+        steps_.push_front(release);
+      }
+      break;
+    case ScriptStep::Kind::kSleep:
+      clock_.Advance(step.milliseconds);
+      break;
+    case ScriptStep::Kind::kScreen:
+      AppendScreen(look.cells);
+      break;
+    default:
+      break;
+  }
+  return step.event;
+}
+
+bool HeadlessConsole::LastDumpShows(const uint8_t* cells) const {
+  const std::string dump = DumpText(cells);
+  off_t size = 0;
+  std::string tail;
+  if (int fd = screen_path_.empty() ? -1 : open(screen_path_.c_str(), O_RDONLY | O_CLOEXEC);
+      fd >= 0) {
+    size = lseek(fd, 0, SEEK_END);
+    if (size > 0) {
+      const size_t want = std::min(static_cast<size_t>(size), dump.size() + kDumpEnd.size());
+      tail.resize(want);
+      const ssize_t got = pread(fd, tail.data(), want, size - static_cast<off_t>(want));
+      tail.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    close(fd);
+  }
+  if (size <= 0) {
+    const std::array<uint8_t, kScreenBytes> blank{};
+    return dump == DumpText(blank.data());
+  }
+  if (tail.size() < dump.size() ||
+      tail.compare(tail.size() - dump.size(), dump.size(), dump) != 0) {
+    return false;
+  }
+  // The match must be a whole dump: at the file's start or behind another one.
+  return tail.size() == dump.size() ? static_cast<size_t>(size) == dump.size()
+                                    : tail.compare(0, kDumpEnd.size(), kDumpEnd) == 0;
+}
+
+void HeadlessConsole::AppendScreen(const uint8_t* cells) {
+  if (screen_path_.empty()) return;
+  const std::string dump = DumpText(cells);
   int fd = open(screen_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   size_t done = 0;

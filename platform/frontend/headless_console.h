@@ -1,11 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "platform/frontend/console.h"
+#include "platform/frontend/key_script.h"
 #include "platform/frontend/screen_text.h"
 
 namespace platform {
@@ -29,17 +31,30 @@ class ScriptClock : public Clock {
 // A console without a terminal: input from the key script on `script_fd`
 // (-1: none), screens appended to the file `screen_path` as 25 text rows
 // and a line "----". The script is read a byte at a time so that the shared
-// file position moves only past the lines taken; a program started with a
-// hand-off reads on from there.
+// file position moves only past the lines whose steps were taken; a program
+// started with a hand-off reads on from there.
 //
-// Invariant: `events_` holds what the last script line still has to give
-// (the characters of a text line, the release half of a click).
+// A step reaches the program by the look that the program makes (see Look):
+// a plain step only at a waiting look (the clock takes only sleeps and
+// screens), a step written `during` at the next look of its kind that
+// finds it (a keyboard look takes keys and screens, a mouse look clicks);
+// the release half of a click goes at the next look at the keys or mouse.
+// When the program ends, its last screen is appended unless it is the one
+// dumped last.
+//
+// Invariant: `steps_` holds the steps read and not yet taken, oldest first:
+// the characters of a text line each as a key, and the release half of a
+// click just taken in front. While none of a line's steps is taken, the
+// file position stays at its start and `line_end_` is where it ends (else -1).
 class HeadlessConsole : public Console {
  public:
   HeadlessConsole(int script_fd, std::string screen_path, ScriptClock& clock);
+  ~HeadlessConsole() override;
 
   void Show(const uint8_t* cells, const CursorState& cursor, const PointerState& pointer) override;
+  // As a waiting look at the mouse over the screen last shown.
   std::optional<InputEvent> Poll(int timeout_ms) override;
+  std::optional<InputEvent> Take(const Look& look, int timeout_ms) override;
   bool HasMouse() const override { return true; }
   bool HasColor() const override { return true; }
   void Tone(unsigned, unsigned) override {}
@@ -47,18 +62,33 @@ class HeadlessConsole : public Console {
   void Release() override {}
   void Reclaim() override {}
 
-  // Appends the screen last shown to the screen file.
-  void AppendScreen();
+  // Appends the 25 rows of `cells` to the screen file.
+  void AppendScreen(const uint8_t* cells);
 
  private:
-  // The next line of the script, without its newline; false at its end.
-  bool ReadLine(std::string& line);
+  struct Step {
+    ScriptStep::Kind kind = ScriptStep::Kind::kKey;
+    bool during = false;
+    bool release = false;  // the second half of a click
+    InputEvent event;
+    unsigned milliseconds = 0;
+  };
+
+  // The script's next line, without its newline, and the file position
+  // behind it; the position itself stays. False at the script's end.
+  bool PeekLine(std::string& line, off_t& next) const;
+  // Reads script lines until a step waits to be taken; false at the end.
+  bool FillSteps();
+  bool Takes(const Look& look, const Step& step) const;
+  // Whether the screen file's last dump shows `cells` (no dump yet: a blank screen).
+  bool LastDumpShows(const uint8_t* cells) const;
 
   int script_fd_;
   std::string screen_path_;
   ScriptClock& clock_;
   std::array<uint8_t, kScreenBytes> cells_{};
-  std::deque<InputEvent> events_;
+  std::deque<Step> steps_;
+  off_t line_end_ = -1;
   bool ended_ = false;
 };
 

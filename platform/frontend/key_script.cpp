@@ -78,14 +78,10 @@ std::optional<uint16_t> KeyOfName(std::string_view name) {
   return std::nullopt;
 }
 
-ScriptLine ParseScriptLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-    line.remove_suffix(1);
-  }
-  size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos || line[start] == '#') return {};
-  line = line.substr(start);
+namespace {
 
+// A line without `during`, its blanks and comments already taken off.
+ScriptLine ParsePlainLine(std::string_view line) {
   ScriptStep step;
   if (StartsWith(line, "text ") || line == "text") {
     step.kind = ScriptStep::Kind::kText;
@@ -133,6 +129,27 @@ ScriptLine ParseScriptLine(std::string_view line) {
       if (StartsWith(words[0], "Alt-")) step.shift_flags = 0x08;
       return {step, ""};
     }
+  }
+  return {std::nullopt, "unknown key script line: " + std::string(line)};
+}
+
+}  // namespace
+
+ScriptLine ParseScriptLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') return {};
+  line = line.substr(start);
+  constexpr std::string_view kDuring = "during ";
+  if (!StartsWith(line, kDuring)) return ParsePlainLine(line);
+  ScriptLine during = ParsePlainLine(line.substr(line.find_first_not_of(' ', kDuring.size())));
+  if (during.step && (during.step->kind == ScriptStep::Kind::kKey ||
+                      during.step->kind == ScriptStep::Kind::kClick ||
+                      during.step->kind == ScriptStep::Kind::kScreen)) {
+    during.step->during = true;
+    return during;
   }
   return {std::nullopt, "unknown key script line: " + std::string(line)};
 }

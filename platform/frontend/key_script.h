@@ -9,7 +9,8 @@ namespace platform {
 
 // One line of the headless key script. Invariants: `key` is set for kKey;
 // `text` holds the code page 437 characters of kText; `column` and `row`
-// are 0-based cells for kClick.
+// are 0-based cells for kClick. `during` marks a step done while the program
+// works (a key, click or screen written `during STEP`).
 struct ScriptStep {
   enum class Kind : uint8_t { kKey, kText, kClick, kSleep, kScreen };
   Kind kind = Kind::kKey;
@@ -21,6 +22,7 @@ struct ScriptStep {
   bool right = false;
   bool shift = false;
   unsigned milliseconds = 0;
+  bool during = false;
 };
 
 // What a script line asks for: a step, nothing (blank lines and # comments),

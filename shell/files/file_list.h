@@ -41,7 +41,6 @@ struct FileManagerState {
   char totalSelected[10];
   int16_t pendingCommand;
   bool pickMode;
-  bool chooserOpen;
   int readingState;
   char pickedName[kPathSize + 1];
 };

@@ -5,6 +5,7 @@
 #include "shell/config/config.h"
 #include "shell/files/drive_status.h"
 #include "shell/files/file_commands.h"
+#include "shell/files/file_manager_screen.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/dos_services.h"
@@ -15,12 +16,6 @@
 #include "shell/ui/screen.h"
 
 namespace korvane {
-
-// Drawing of the file manager's screen (file_manager_screen.cpp).
-void DrawFileListPanel(Menu* list);
-void OpenListWindow(Menu* list);
-void FieldPlace(const Menu* list, int& column, int& row, const char*& label, int& width);
-void DrawField(const Menu* list);
 
 namespace {
 
@@ -99,18 +94,14 @@ bool IsFieldKey(KeyCode key) {
 
 // Edits the input field from `key`; returns the key that ended editing.
 KeyCode EditInputField(Menu* list, KeyCode key) {
-  int column = 0;
-  int row = 0;
-  int width = 0;
-  const char* label = nullptr;
-  FieldPlace(list, column, row, label, width);
-  DialogLine line{.label = label,
+  const FieldPlacement place = FieldPlace(list);
+  DialogLine line{.label = place.label,
                   .value = TheFileManager().field,
                   .limit = kPathSize,
-                  .width = static_cast<uint16_t>(width),
-                  .row = static_cast<uint16_t>(row),
-                  .column = static_cast<uint16_t>(column)};
-  line.labelLength = static_cast<uint16_t>(std::strlen(label));
+                  .width = static_cast<uint16_t>(place.width),
+                  .row = static_cast<uint16_t>(place.row),
+                  .column = static_cast<uint16_t>(place.column)};
+  line.labelLength = static_cast<uint16_t>(std::strlen(place.label));
   Dialog dialog{.firstLine = &line, .left = 1, .top = 1};
   uint16_t cursor = static_cast<uint16_t>(std::strlen(TheFileManager().field));
   EditField(line, dialog, cursor, key);
@@ -360,9 +351,7 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10) {
   void* screen = SaveArea(1, 1, kScreenColumns, kScreenRows);
   FreeEntries(&state.directoryList);
   ReadDirectory(&state.directoryList, ListContents::kDirectoriesOnly);
-  state.chooserOpen = true;
   const KeyCode key = RunList(&state.directoryList, onF10);
-  state.chooserOpen = false;
   FreeEntries(&state.directoryList);
   std::strcpy(state.pattern, pattern);
   g_chooserPrompt = previousPrompt;

@@ -200,6 +200,7 @@ int ReadDirectory(Menu* list, ListContents contents) {
     try {
       FillList(list, contents, path, chains);
       JoinChains(list, chains);
+      EndLongOperation();
     } catch (const RecoveryJump& jump) {
       if (jump.value != kOutOfMemory) throw;
       JoinChains(list, chains);
@@ -212,7 +213,6 @@ int ReadDirectory(Menu* list, ListContents contents) {
       }
       MessageBox(kAllowEnter, g_partialBox, kInformationTitle);
     }
-    if (state.readingState == 1) EndLongOperation();
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");

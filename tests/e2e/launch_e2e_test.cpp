@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,9 @@ constexpr char kMenuSet[] =
     "submenu Tools\n"
     "  program Where am I = C:\\WORK,N,pwd > here.txt\n"
     "  program Say and pause = C:\\WORK,Y,echo said-by-the-program\n"
+    "end\n"
+    "list Nested\n"
+    "  program Nested say = C:\\WORK,Y,echo said-in-a-list\n"
     "end\n";
 
 // The distribution installed in a scratch directory, which is drive C:.
@@ -50,6 +54,12 @@ class InstalledKorvane : public ::testing::Test {
     return {{"KORVANE_DRIVES", "C=" + dir_.path()}, {"KORVANE_FRONTEND", std::nullopt},
             {"KORVANE_KEYS", std::nullopt},         {"KORVANE_KEYS_FD", std::nullopt},
             {"KORVANE_SCREEN", std::nullopt},       {"COMSPEC", std::nullopt}};
+  }
+
+  std::map<std::string, std::optional<std::string>> HeadlessEnvironment() const {
+    auto environment = Environment();
+    environment["KORVANE_FRONTEND"] = "headless";
+    return environment;
   }
 
   ScratchDirectory dir_;
@@ -127,33 +137,101 @@ std::vector<std::string> Screens(const std::string& dump) {
   return screens;
 }
 
-TEST_F(InstalledKorvane, OneKeyScriptDrivesASessionAcrossProgramRuns) {
-  // Every look for input takes the script's next step, also the looks of a
-  // shell that is still starting; the sleeps let each shell reach its menu
-  // (or the pause line, which drops keys typed ahead) before the next key.
-  const std::string settle = [] {
-    std::string lines;
-    for (int i = 0; i < 30; ++i) lines += "sleep 1\n";
-    return lines;
-  }();
-  dir_.WriteFile(
-      "keys", "text 2\n" + settle + "text 1\n" + settle + "text 2\n" + settle + "Enter\n" + settle);
+// Runs the installed loader headless with `keys` as its script; the screens
+// it appended.
+using Environment = std::map<std::string, std::optional<std::string>>;
+std::vector<std::string> RunHeadless(Environment environment, const ScratchDirectory& dir,
+                                     const std::string& keys, testing::HostRunResult& result,
+                                     const Environment& more = {}) {
+  dir.WriteFile("keys", keys);
+  if (dir.Exists("screens")) dir.WriteFile("screens", "");
   testing::HostRun run;
-  run.program = dir_.PathOf("KORVANE.EXE");
-  run.directory = dir_.path();
-  run.environment = Environment();
-  run.environment["KORVANE_FRONTEND"] = "headless";
-  run.environment["KORVANE_KEYS"] = dir_.PathOf("keys");
-  run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
-  const testing::HostRunResult result = testing::RunHostProgram(run);
+  run.program = dir.PathOf("KORVANE.EXE");
+  run.directory = dir.path();
+  run.environment = std::move(environment);
+  run.environment["KORVANE_KEYS"] = dir.PathOf("keys");
+  run.environment["KORVANE_SCREEN"] = dir.PathOf("screens");
+  for (const auto& [name, value] : more) run.environment[name] = value;
+  result = testing::RunHostProgram(run);
+  return dir.Exists("screens") ? Screens(dir.ReadFile("screens")) : std::vector<std::string>{};
+}
+
+// A script stands for a person at the keyboard: no step needs padding, and
+// each screen step shows what the shell shows while it waits.
+TEST_F(InstalledKorvane, OneKeyScriptDrivesASessionAcrossProgramRunsWithoutPadding) {
+  testing::HostRunResult result;
+  const std::vector<std::string> screens =
+      RunHeadless(HeadlessEnvironment(), dir_,
+                  "text 2\ntext 1\nscreen\n"               // a program in a submenu
+                  "text 2\nscreen\nEnter\nscreen\n"        // pause Y
+                  "Esc\ntext 3\nscreen\nEnter\nscreen\n",  // a nested list, pause Y
+                  result);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("said-by-the-program"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("said-in-a-list"), std::string::npos) << result.output;
   EXPECT_EQ(dir_.ReadFile("work/here.txt"), dir_.PathOf("work") + "\n");
 
-  // The script ended the session where the last program had started.
-  const std::vector<std::string> screens = Screens(dir_.ReadFile("screens"));
+  // The screen steps' dumps come in this order, among the last screens of
+  // the shells that left for the programs.
+  const char* const expected[] = {
+      "► 1. Where am I",    "\nPress any key to return to Korvane",
+      "► 2. Say and pause", "\nPress any key to return to Korvane",
+      "► 3. Nested",
+  };
+  size_t next = 0;
+  for (const std::string& screen : screens) {
+    if (next < std::size(expected) && screen.find(expected[next]) != std::string::npos) ++next;
+  }
+  EXPECT_EQ(next, std::size(expected)) << JoinRows(PaneRows(screens.begin(), screens.end()));
+  // The clock is drawn before the shell waits.
+  EXPECT_NE(screens.back().find(", 20"), std::string::npos) << screens.back();
+}
+
+// Ctrl-F1 opens the information box, a click on an item runs it and a click
+// on "F1-Help" opens help, with the mouse driver and (keys) without it.
+TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
+  for (const char* mouse : {"1", "0"}) {
+    SCOPED_TRACE(mouse);
+    testing::HostRunResult result;
+    std::vector<std::string> screens = RunHeadless(HeadlessEnvironment(), dir_, "Ctrl-F1\nscreen\n",
+                                                   result, {{"KORVANE_MOUSE", mouse}});
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens[0].find("Available memory:"), std::string::npos) << screens[0];
+  }
+  testing::HostRunResult result;
+  std::vector<std::string> screens =
+      RunHeadless(HeadlessEnvironment(), dir_, "click 3 2\nscreen\n", result);
   ASSERT_FALSE(screens.empty());
-  EXPECT_NE(screens.back().find("► 2. Say and pause"), std::string::npos) << screens.back();
+  EXPECT_NE(screens[0].find("Help"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("The menu screen"), std::string::npos) << screens[0];
+
+  // A click on the cell of the main menu's third item.
+  screens = RunHeadless(HeadlessEnvironment(), dir_, "screen\n", result);
+  ASSERT_FALSE(screens.empty());
+  std::istringstream rows(screens[0]);
+  std::string row;
+  int number = 0;
+  size_t column = std::string::npos;
+  while (column == std::string::npos && std::getline(rows, row)) {
+    ++number;
+    column = row.find("3. Nested");
+  }
+  ASSERT_NE(column, std::string::npos) << screens[0];
+  int cell = 0;  // the character column: UTF-8 lead bytes before the text
+  for (size_t i = 0; i < column; ++i) cell += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
+  const std::string click = "click " + std::to_string(cell + 1) + " " + std::to_string(number);
+  screens = RunHeadless(HeadlessEnvironment(), dir_, click + "\nscreen\n", result);
+  EXPECT_NE(result.output.find("said-in-a-list"), std::string::npos) << click << result.output;
+}
+
+// A shell that ends before it reads its script still leaves its message.
+TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
+  std::filesystem::remove(dir_.PathOf("KORVANE.CFG"));
+  testing::HostRunResult result;
+  std::vector<std::string> screens = RunHeadless(HeadlessEnvironment(), dir_, "", result);
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().rfind("Korvane can't run without a valid configuration file.", 0), 0u)
+      << screens.back();
 }
 
 }  // namespace

@@ -13,8 +13,14 @@ void FakeConsole::Show(const uint8_t* cells, const platform::CursorState& shown_
   if (keepFrames && (frames.empty() || frames.back() != shown)) frames.push_back(shown);
 }
 
-std::optional<platform::InputEvent> FakeConsole::Poll(int) {
+std::optional<platform::InputEvent> FakeConsole::Take(const platform::Look& look, int timeout_ms) {
+  if (look.kind == platform::LookKind::kClock) return std::nullopt;
   if (onPoll) onPoll();
+  if (!look.waiting && !takeEveryLook) return std::nullopt;
+  return Poll(timeout_ms);
+}
+
+std::optional<platform::InputEvent> FakeConsole::Poll(int) {
   if (events.empty()) return std::nullopt;
   platform::InputEvent event = events.front();
   events.pop_front();

@@ -18,6 +18,10 @@ class FakeConsole : public platform::Console {
   void Show(const uint8_t* cells, const platform::CursorState& cursor,
             const platform::PointerState& pointer) override;
   std::optional<platform::InputEvent> Poll(int timeout_ms) override;
+  // As a person at the keyboard: the queue is read only where the program
+  // waits (the clock takes nothing), or at every look with `takeEveryLook`
+  // (a test of the services themselves).
+  std::optional<platform::InputEvent> Take(const platform::Look& look, int timeout_ms) override;
   bool HasMouse() const override { return has_mouse; }
   bool HasColor() const override { return has_color; }
   void Tone(unsigned hertz, unsigned milliseconds) override;
@@ -29,6 +33,7 @@ class FakeConsole : public platform::Console {
   void QueueMouse(uint8_t column, uint8_t row, uint8_t buttons, uint8_t shift_flags = 0);
 
   bool has_mouse = false;
+  bool takeEveryLook = false;
   bool has_color = true;
   std::deque<platform::InputEvent> events;
   std::array<uint8_t, 4000> shown{};
@@ -39,8 +44,8 @@ class FakeConsole : public platform::Console {
   std::vector<std::pair<unsigned, unsigned>> tones;
   int releases = 0;
   int reclaims = 0;
-  // Called at every look for input before the queue is read (a test can act
-  // at that moment, e.g. end the operation in hand).
+  // Called at every look at the keyboard or mouse, waiting or not (a test
+  // can act at that moment, e.g. end the operation in hand).
   std::function<void()> onPoll;
   // With keepFrames, every screen shown that differs from the one before.
   bool keepFrames = false;

@@ -29,6 +29,7 @@ Registers Call(Bios& bios, void (Bios::*service)(Registers&), uint16_t ax, uint1
 
 TEST(BiosKeyboard, StatusShowsTheKeyThatReadThenTakes) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   Bios& bios = test.bios();
   EXPECT_TRUE(Call(bios, &Bios::Keyboard, 0x0100).zero);
 
@@ -47,6 +48,7 @@ TEST(BiosKeyboard, StatusShowsTheKeyThatReadThenTakes) {
 // the next event is taken only once the program has read the keys it has.
 TEST(BiosKeyboard, TakesTheNextEventOnlyWhenTheKeysAreRead) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   Bios& bios = test.bios();
   test.console().QueueKey(0x5000);
   test.console().QueueKey(0x1C0D);
@@ -59,6 +61,7 @@ TEST(BiosKeyboard, TakesTheNextEventOnlyWhenTheKeysAreRead) {
 
 TEST(BiosKeyboard, ReadingAKeyShowsTheScreenFirst) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   test.memory().WriteByte(0xB800, 0, 'K');
   test.console().QueueKey(0x011B);
   Call(test.bios(), &Bios::Keyboard, 0x0000);
@@ -73,6 +76,7 @@ void LeaveAtEndOfScript() {
 
 TEST(BiosKeyboard, KeysLeftInTheBufferComeBeforeTheEndOfTheScript) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   test.bios().SetEndOfInputHandler(LeaveAtEndOfScript);
   test.console().QueueKey(0x3B00);
   platform::InputEvent end;
@@ -86,6 +90,7 @@ TEST(BiosKeyboard, KeysLeftInTheBufferComeBeforeTheEndOfTheScript) {
 
 TEST(BiosVideo, CursorPositionAndShapeReachTheConsole) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   Bios& bios = test.bios();
   Call(bios, &Bios::Video, 0x0200, 0, 0, 0x0C22);
   Call(bios, &Bios::Video, 0x0100, 0, 0x2000);
@@ -126,6 +131,7 @@ TEST(BiosVideo, TheCursorIsWhereTheProgramBeforeLeftIt) {
 
 TEST(BiosVideo, ModeSetClearsTheScreenAndScrollClearsAWindow) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   uint8_t* cells = test.memory().At(0xB800, 0);
   cells[0] = 'A';
   cells[1] = 0x1F;
@@ -174,6 +180,7 @@ TEST(BiosData, BootLeavesTheBytesProgramsRead) {
 
 TEST(BiosData, TickCountRunsAtEighteenPointTwoHertz) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   auto ticks = [&test] {
     test.bios().Equipment();
     return test.memory().ReadWord(0x40, 0x6C) | test.memory().ReadWord(0x40, 0x6E) << 16;
@@ -186,6 +193,7 @@ TEST(BiosData, TickCountRunsAtEighteenPointTwoHertz) {
 
 TEST(BiosSound, TonesRingOnTheConsole) {
   TestMachine test;
+  test.console().takeEveryLook = true;
   test.bios().Tone(500, 100);
   ASSERT_EQ(test.console().tones.size(), 1u);
   EXPECT_EQ(test.console().tones[0], std::make_pair(500u, 100u));

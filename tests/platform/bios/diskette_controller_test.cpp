@@ -225,6 +225,22 @@ TEST(BiosDiskette, ServicesFollowTheDriveMap) {
   status.ax = 0x0100;
   bios.Diskette(status);
   EXPECT_EQ(status.ah(), 0);
+
+  // A failure stays the last status until a reset.
+  read.ax = 0x0201;
+  read.cx = 0x5001;  // cylinder 80: past the last
+  bios.Diskette(read);
+  EXPECT_EQ(read.ah(), 0x04);
+  status.ax = 0x0100;
+  bios.Diskette(status);
+  EXPECT_EQ(status.ah(), 0x04);
+  Registers reset;
+  reset.dx = 0x0001;
+  bios.Diskette(reset);
+  EXPECT_FALSE(reset.carry);
+  status.ax = 0x0100;
+  bios.Diskette(status);
+  EXPECT_EQ(status.ah(), 0);
 }
 
 }  // namespace

@@ -26,8 +26,15 @@ class MouseDriverTest : public ::testing::Test {
     test.bios().Mouse(r);
     return r;
   }
+  // The pointer as the screen shows it now.
+  bool PointerShown() {
+    test.bios().Refresh();
+    return test.console().pointer.visible;
+  }
 
   TestMachine test{WithMouse()};
+  // The driver is tested as the hardware: every reading call takes the next event.
+  const bool every_look_ = test.console().takeEveryLook = true;
 };
 
 TEST_F(MouseDriverTest, ResetReportsTwoButtonsAndTheVectorIsSet) {
@@ -40,18 +47,18 @@ TEST_F(MouseDriverTest, ResetReportsTwoButtonsAndTheVectorIsSet) {
 TEST_F(MouseDriverTest, PointerShowsOnlyWhenShowsMatchHides) {
   Mouse(0);
   test.bios().Refresh();
-  EXPECT_FALSE(test.console().pointer.visible);
+  EXPECT_FALSE(PointerShown());
   Mouse(1);
-  EXPECT_TRUE(test.console().pointer.visible);
+  EXPECT_TRUE(PointerShown());
   Mouse(2);
   Mouse(2);
   Mouse(1);
-  EXPECT_FALSE(test.console().pointer.visible);
+  EXPECT_FALSE(PointerShown());
   Mouse(1);
   Mouse(1);  // a show too many does not make a later hide fail
-  EXPECT_TRUE(test.console().pointer.visible);
+  EXPECT_TRUE(PointerShown());
   Mouse(2);
-  EXPECT_FALSE(test.console().pointer.visible);
+  EXPECT_FALSE(PointerShown());
 }
 
 TEST_F(MouseDriverTest, PositionsAreEightUnitsACell) {
@@ -99,8 +106,8 @@ TEST_F(MouseDriverTest, TextPointerMasksReachTheConsole) {
   Mouse(0x0A, 0, 0xF000, 0x0FC5);
   Mouse(4, 0, 16, 24);
   Mouse(1);
+  EXPECT_TRUE(PointerShown());
   const PointerState& pointer = test.console().pointer;
-  EXPECT_TRUE(pointer.visible);
   EXPECT_EQ(pointer.screen_mask, 0xF000);
   EXPECT_EQ(pointer.pointer_mask, 0x0FC5);
   EXPECT_EQ(pointer.column, 2);

@@ -18,6 +18,7 @@ using testing::DialogScreen;
 
 TEST(PauseLineTest, WaitsForAKeyTypedAfterItAppeared) {
   DialogScreen screen;
+  screen.console().takeEveryLook = true;  // typed ahead, as the hardware takes keys in
   platform::InputEvent pause;
   pause.kind = platform::InputEvent::Kind::kResize;
   // "a" was typed before the line appeared; "b" answers it; "c" stays.

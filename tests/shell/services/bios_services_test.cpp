@@ -9,6 +9,7 @@ namespace {
 
 TEST(BiosKeyboardTest, KeysArriveAsCharacterOrScanCode) {
   testing::TestMachine machine;
+  machine.console().takeEveryLook = true;
   const struct {
     uint16_t bios_key;
     uint16_t code;
@@ -31,6 +32,7 @@ TEST(BiosKeyboardTest, KeysArriveAsCharacterOrScanCode) {
 
 TEST(BiosKeyboardTest, KeyTestSkipsTheCtrlBreakCode) {
   testing::TestMachine machine;
+  machine.console().takeEveryLook = true;
   machine.console().QueueKey(0x0000);
   machine.console().QueueKey(0x0000);
   machine.console().QueueKey(0x1F73);  // s
@@ -42,6 +44,7 @@ TEST(BiosKeyboardTest, KeyTestSkipsTheCtrlBreakCode) {
 
 TEST(BiosVideoTest, CursorCallsReachTheVideoBios) {
   testing::TestMachine machine;
+  machine.console().takeEveryLook = true;
   SetCursorPosition(12, 40);
   SetCursorShape(0x2000);
   platform::Registers r;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/machine.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/mouse.h"
 #include "shell/ui/ui_hooks.h"
@@ -39,6 +40,7 @@ TEST(KeyboardTest, BiosKeysBecomeKeyCodes) {
 
 TEST(KeyboardTest, KeyReadyDropsCtrlBreak) {
   DialogScreen screen;
+  screen.console().takeEveryLook = true;  // typed ahead, as the hardware takes keys in
   screen.console().QueueKey(0x0000);
   screen.console().QueueKey(0x0000);
   screen.console().QueueKey(0x1E61);
@@ -70,6 +72,7 @@ TEST(KeyboardTest, CtrlF1OpensTheInformationBoxOnce) {
 
 TEST(KeyboardTest, CtrlF1IsDroppedWithoutTheBox) {
   DialogScreen screen;
+  screen.console().takeEveryLook = true;  // typed ahead, as the hardware takes keys in
   screen.console().QueueKey(key::kCtrlF1);
   screen.console().QueueKey('y');
   EXPECT_EQ(PollKey(), key::kNone);
@@ -92,6 +95,7 @@ TEST(KeyboardTest, WaitForInputReportsClicksWithTheirButtonsAndCell) {
 
 TEST(KeyboardTest, FlushInputDropsTypedKeys) {
   DialogScreen screen(WithMouse());
+  screen.console().takeEveryLook = true;  // typed ahead, as the hardware takes keys in
   for (KeyCode k : {'a', 'b', 'c'}) screen.console().QueueKey(k);
   screen.console().QueueMouse(1, 1, 1);
   screen.console().QueueMouse(1, 1, 0);
@@ -106,10 +110,12 @@ TEST(MouseTest, InitSetsUpTheTextPointerAndItsPlace) {
   EXPECT_EQ(MousePosition(), (MouseCell{79, 0}));
   ShowPointer();
   EXPECT_TRUE(TheMouse().visible);
+  platform::TheMachine().bios().Refresh();
   EXPECT_TRUE(screen.console().pointer.visible);
   EXPECT_EQ(screen.console().pointer.screen_mask, 0xF000);
   EXPECT_EQ(screen.console().pointer.pointer_mask, 0x0FC5);
   HidePointer();
+  platform::TheMachine().bios().Refresh();
   EXPECT_FALSE(screen.console().pointer.visible);
 
   // Back from a program: where the hand-off block says.

@@ -124,6 +124,7 @@ TEST(ListMouseTest, ASecondClickOnNothingGivesZero) {
 // (not onto the separator); the release chooses the item under it.
 TEST(ListMouseTest, TheHighlightFollowsADrag) {
   DialogScreen screen(WithMouse());
+  screen.console().takeEveryLook = true;  // a drag goes on while the list follows it
   FakeList list;
   // Rows 9, 8 (the separator), 11 and 12.
   screen.Drag({{kColumn, 8}, {kColumn, 7}, {kColumn, 10}, {kColumn, 11}});
