@@ -259,6 +259,55 @@ TEST_F(InstalledKorvane, ACutHelpFileStillLetsTheShellStartAndF1Answer) {
   }
 }
 
+// A KORVANE.CFG asking for no minimum memory, with a main menu title and
+// string A when `strings`.
+std::string LowMemoryConfig(bool strings) {
+  std::string block(52, '\0');
+  block.replace(0, 6, "043090");
+  block[8] = strings ? 1 : 0;   // string A follows
+  block[12] = 1;                // colour scheme
+  block[18] = strings ? 1 : 0;  // the title follows
+  block.replace(22, 8, "mm/dd/yy");
+  block.replace(36, 5, "hh:mm");
+  block[48] = '>';
+  block[49] = '*';
+  if (!strings) return block;
+  for (const std::string text : {"string A", "Main programs"}) {
+    block += static_cast<char>(text.size());
+    block += text;
+    block += '\0';
+  }
+  return block;
+}
+
+// No memory size crashes the shell: from 16 KB up to where the menu shows,
+// every run ends in one of the memory messages.
+TEST_F(InstalledKorvane, EveryMemorySizeEndsInAMemoryMessageOrTheMenu) {
+  for (const bool strings : {false, true}) {
+    SCOPED_TRACE(strings);
+    dir_.WriteFile("KORVANE.CFG", LowMemoryConfig(strings));
+    bool started = false;
+    for (int kb = 16; kb <= 640 && !started; ++kb) {
+      SCOPED_TRACE(kb);
+      testing::HostRunResult result;
+      const std::vector<std::string> screens = RunHeadless(
+          HeadlessEnvironment(), dir_, "", result, {{"KORVANE_MEMORY", std::to_string(kb)}});
+      ASSERT_EQ(result.output.find("terminate"), std::string::npos) << result.output;
+      ASSERT_TRUE(result.exit_code == 0 || result.exit_code == 255) << result.output;
+      std::string seen = result.output;
+      for (const std::string& screen : screens) seen += screen;
+      started = seen.find("F1-Help") != std::string::npos;
+      const bool told =
+          seen.find("You don't have enough memory to run ZUM:Korvane.") != std::string::npos ||
+          seen.find("There is not enough memory available to do this operation") !=
+              std::string::npos ||
+          seen.find("You don't have enough memory to run ZUM: Korvane.") != std::string::npos;
+      ASSERT_TRUE(started || told) << seen;
+    }
+    EXPECT_TRUE(started);
+  }
+}
+
 // A shell that ends before it reads its script still leaves its message.
 TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
   std::filesystem::remove(dir_.PathOf("KORVANE.CFG"));
@@ -266,6 +315,13 @@ TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
   std::vector<std::string> screens = RunHeadless(HeadlessEnvironment(), dir_, "", result);
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(screens.back().rfind("Korvane can't run without a valid configuration file.", 0), 0u)
+      << screens.back();
+
+  // The minimum memory of the installed configuration is more than is free.
+  dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+  screens = RunHeadless(HeadlessEnvironment(), dir_, "", result, {{"KORVANE_MEMORY", "64"}});
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().rfind("You don't have enough memory to run ZUM:Korvane.", 0), 0u)
       << screens.back();
 }
 
