@@ -10,6 +10,7 @@
 
 #include "shell/dosutil/format_tracks.h"
 #include "shell/ui/key_codes.h"
+#include "shell/ui/mouse.h"
 #include "tests/shell/dosutil/format_fixture.h"
 #include "tests/support/host_program.h"
 
@@ -243,15 +244,56 @@ TEST_F(FormatTest, AOneDriveMachineAsksForTheFormattedDrive) {
   EXPECT_NE(FirstShowing("Format another diskette (Y/N)? N"), nullptr);
 }
 
+// Esc typed while the tracks are laid down (once the image has been made)
+// cancels at the next look between tracks; the question follows the message.
+TEST_F(FormatTest, EscapeDuringTheFormatCancelsIt) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
+  bool typed = false;
+  screen_.console().onPoll = [&] {
+    if (typed || !dir_.Exists("A.IMG")) return;
+    typed = true;
+    screen_.console().QueueKey(0x011B);
+  };
+  screen_.Type("a");
+  screen_.Keys({key::kEnter, key::kEsc, key::kEnter});
+  EXPECT_EQ(FormatDiskettes(0), 1);
+  EXPECT_TRUE(screen_.AllInputTaken());
+  EXPECT_TRUE(typed);
+  EXPECT_NE(FirstShowing("The format operation was cancelled."), nullptr);
+  EXPECT_NE(FirstShowing("Format another diskette (Y/N)? N"), nullptr);
+  // Nothing but tracks was written: no boot sector.
+  EXPECT_EQ(Image()[0], 0xF6);
+}
+
+// The right button pressed while the tracks are laid down cancels too.
+class MouseFormatTest : public FormatTest {
+ protected:
+  MouseFormatTest() : FormatTest("720K", "", "", true) {}
+};
+
+TEST_F(MouseFormatTest, TheRightButtonCancels) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
+  bool clicked = false;
+  screen_.console().onPoll = [&] {
+    if (clicked || !dir_.Exists("A.IMG")) return;
+    clicked = true;
+    screen_.console().QueueMouse(70, 20, kRightButton);
+    screen_.console().QueueMouse(70, 20, 0);
+  };
+  screen_.Type("a");
+  screen_.Keys({key::kEnter, key::kEsc, key::kEnter});
+  EXPECT_EQ(FormatDiskettes(0), 1);
+  EXPECT_TRUE(clicked);
+  EXPECT_NE(FirstShowing("The format operation was cancelled."), nullptr);
+}
+
 // Between tracks the keyboard is looked at: Esc stops the format there.
 TEST_F(FormatTest, EscapeBetweenTracksCancels) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
   FormatState& state = TheFormatState();
   ChooseMedia(4);
   std::vector<uint8_t> fat(9 * 512);
   state.fat = fat.data();
-  // The looks between tracks are in the middle of work: here every look
-  // takes what is queued, as keys typed meanwhile would be.
-  screen_.console().takeEveryLook = true;
   screen_.console().QueueKey(0x1E61);  // a key that is read and dropped
   screen_.console().QueueKey(0x011B);
   EXPECT_EQ(FormatAllTracks(0), kFormatCancelled);

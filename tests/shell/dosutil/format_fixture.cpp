@@ -8,8 +8,8 @@
 namespace korvane::testing {
 
 FormatTest::FormatTest(const std::string& type, const std::string& faults,
-                       const std::string& drive_a)
-    : screen_(Options(type, faults, drive_a)) {
+                       const std::string& drive_a, bool mouse)
+    : screen_(Options(type, faults, drive_a, mouse)) {
   InstallHandlers();
 }
 
@@ -18,12 +18,13 @@ FormatTest::~FormatTest() {
 }
 
 platform::MachineOptions FormatTest::Options(const std::string& type, const std::string& faults,
-                                             const std::string& drive_a) {
+                                             const std::string& drive_a, bool mouse) {
   platform::MachineOptions options;
   std::string a = drive_a.empty() ? ImagePath() + ":" + type : drive_a;
   options.drives = "A=" + a + ";C=" + dir_.path();
   options.host_directory = dir_.path();
   options.disk_faults = faults;
+  options.mouse = mouse ? 1 : 0;
   return options;
 }
 

@@ -13,15 +13,15 @@ namespace korvane::testing {
 
 // The shell on a machine whose A: holds the image A.IMG of a scratch
 // directory (blank until formatted), with the drive type and the track
-// faults given.
+// faults given, and a mouse when asked for.
 class FormatTest : public ::testing::Test {
  protected:
   explicit FormatTest(const std::string& type = "1.44M", const std::string& faults = "",
-                      const std::string& drive_a = "");
+                      const std::string& drive_a = "", bool mouse = false);
   ~FormatTest() override;
 
   platform::MachineOptions Options(const std::string& type, const std::string& faults,
-                                   const std::string& drive_a);
+                                   const std::string& drive_a, bool mouse);
   std::string ImagePath() const { return dir_.PathOf("A.IMG"); }
   std::vector<uint8_t> Image() const;
 
