@@ -226,6 +226,25 @@ TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
   EXPECT_NE(result.output.find("said-in-a-list"), std::string::npos) << click << result.output;
 }
 
+// A help file cut short (or empty) costs the user no shell: it starts and
+// F1 answers with what the file still has, or "No help available".
+TEST_F(InstalledKorvane, ACutHelpFileStillLetsTheShellStartAndF1Answer) {
+  const std::string whole = dir_.ReadFile("KORVANE.HLP");
+  for (const size_t size : {size_t{0}, size_t{7}, whole.size() / 3, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    dir_.WriteFile("KORVANE.HLP", whole.substr(0, size));
+    testing::HostRunResult result;
+    const std::vector<std::string> screens =
+        RunHeadless(HeadlessEnvironment(), dir_, "F1\nscreen\n", result);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens[0].find("Press Escape to cancel."), std::string::npos) << screens[0];
+    if (size == 0) {
+      EXPECT_NE(screens[0].find("No help available"), std::string::npos) << screens[0];
+    }
+  }
+}
+
 // A shell that ends before it reads its script still leaves its message.
 TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
   std::filesystem::remove(dir_.PathOf("KORVANE.CFG"));
