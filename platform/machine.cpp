@@ -201,6 +201,7 @@ int RunDosProgram(int argc, char** argv, const ProgramImage& image, int (*dos_ma
 
   Dos& dos = machine.dos();
   if (handoff) {
+    machine.console().ReturnsToParent();
     dos.SetCurrentPsp(handoff->psp);
   } else {
     // Started by hand: the first command interpreter runs it, as from a

@@ -127,6 +127,7 @@ Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>
   state_->diskettes = DisketteDrives(machine.options());
   InitialiseMemory();
   UpdateTickCount();
+  ScreenFound();
 }
 
 Bios::~Bios() = default;
@@ -302,6 +303,10 @@ void Bios::TimeOfDay(Registers& r) {
   r.cx = high;
   r.dx = low;
   r.set_al(0);
+}
+
+void Bios::ScreenFound() {
+  machine_.console().Found(machine_.memory().At(ActiveSegment(), 0));
 }
 
 uint16_t Bios::ActiveSegment() const {

@@ -94,6 +94,8 @@ class Bios {
 
  private:
   void InitialiseMemory();
+  // Tells the front end that video memory holds what the program found.
+  void ScreenFound();
   // A look of `kind`: takes at most one event from the console, waiting up
   // to `timeout_ms`; `blocking` for a key read that cannot go on without a
   // key, which always waits.

@@ -107,6 +107,7 @@ std::string Dos::DosPathOf(const std::string& host_path) const {
 }
 
 bool Dos::SameFile(const char* first, const char* second) const {
+  machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   auto a = files.Resolve(first);
   auto b = files.Resolve(second);

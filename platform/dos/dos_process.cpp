@@ -310,8 +310,9 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     }
   }
 
-  // The terminal goes to the child with the screen as this program left it.
-  machine_.bios().Refresh();
+  // The command finds on the terminal what this program last put on the
+  // screen, and writes on from the cursor it left.
+  if (!handoff) machine_.bios().Refresh();
   machine_.console().Release();
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();

@@ -75,6 +75,13 @@ class Console {
   // The terminal is handed to a command and taken back afterwards.
   virtual void Release() = 0;
   virtual void Reclaim() = 0;
+  // The screen as the program finds it at its start: the terminal may show
+  // something else there (a command's output), which stays until the
+  // program draws anew.
+  virtual void Found(const uint8_t* /*cells*/) {}
+  // This program was started by another program of the session and gives
+  // the terminal back to it when it ends (no prompt follows).
+  virtual void ReturnsToParent() {}
 };
 
 // Time as the BIOS and DOS read it; the headless clock only moves when the

@@ -50,14 +50,18 @@ bool IsBlankFrom(const uint8_t* cells, int first_cell) {
   return true;
 }
 
-// True when the screen holds nothing but (some of) its last row: the shell's
-// pause line over a screen it has not drawn yet.
-bool ShowsOnlyTheLastRow(const uint8_t* cells) {
+// True when `cells` differs from the screen found, `found`, only in its last
+// row, and there shows something: the shell's pause line over a screen it
+// has not drawn yet.
+bool ChangesOnlyTheLastRow(const uint8_t* cells, const uint8_t* found) {
   const int last_row = (kScreenRows - 1) * kScreenColumns;
-  for (int i = 0; i < last_row; ++i) {
-    if (!IsBlankCell(cells + i * 2)) return false;
+  if (std::memcmp(cells, found, static_cast<size_t>(last_row) * 2) != 0) return false;
+  for (int i = last_row; i < kScreenRows * kScreenColumns; ++i) {
+    if (std::memcmp(cells + i * 2, found + i * 2, 2) != 0 && !IsBlankCell(cells + i * 2)) {
+      return true;
+    }
   }
-  return !IsBlankFrom(cells, last_row);
+  return false;
 }
 
 volatile sig_atomic_t resize_pending = 0;
@@ -129,12 +133,12 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (curses_active_) {
-    StopCurses();
-    // As when a program ends on a crash, and as the command interpreter
-    // does after a program, what the host writes next starts a new line.
-    WriteTerminal("\r\n");
-  }
+  if (curses_active_) StopCurses();
+  // Where a prompt follows (the session's first program ends), what the
+  // host writes next starts a new line, as after a crash and as the command
+  // interpreter does after a program. A program that leaves for a command
+  // leaves the cursor where its screen put it.
+  if (terminal_used_ && !returns_to_parent_) WriteTerminal("\r\n");
   if (screen_ != nullptr) delscreen(screen_);
   if (curses_fd_ >= 0) close(curses_fd_);
   LeaveRawMode();
@@ -240,6 +244,8 @@ void TerminalConsole::StartCurses() {
   leaveok(stdscr, FALSE);
   clearok(curscr, TRUE);
   curses_active_ = true;
+  terminal_used_ = true;
+  shown_here_ = true;
   text_since_screen_ = false;
   last_row_shown_ = false;
   frame_valid_ = false;
@@ -345,16 +351,22 @@ void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
   cursor_ = cursor;
   pointer_ = pointer;
   if (released_) return;
+  if (adopt_next_) {
+    adopt_next_ = false;
+    Found(cells);
+    return;
+  }
   if (!curses_active_) {
     // DOS text stays on the terminal until the program shows something new
     // (a program that only prints a message and ends shows no screen).
     if (text_since_screen_ && unchanged) return;
-    // A blank screen shows nothing: the terminal keeps what it holds (a
-    // command's output, the lines before the program) until there is.
-    if (IsBlankFrom(cells, 0)) return;
-    // A screen with nothing but its last row (the pause line after a
-    // command) goes under the command's output, which stays on the terminal.
-    if (ShowsOnlyTheLastRow(cells)) {
+    // A blank screen, or the one the program found, shows nothing: the
+    // terminal keeps what it holds (a command's output, the lines before the
+    // program) until there is something new.
+    if (IsBlankFrom(cells, 0) || std::memcmp(cells, found_.data(), found_.size()) == 0) return;
+    // A screen new only in its last row (the pause line after a command)
+    // goes under the command's output, which stays on the terminal.
+    if (ChangesOnlyTheLastRow(cells, found_.data())) {
       ShowLastRowInPlace();
       return;
     }
@@ -374,10 +386,18 @@ void TerminalConsole::Show(const uint8_t* cells, const CursorState& cursor,
 }
 
 void TerminalConsole::ShowLastRowInPlace() {
-  const uint8_t* row = cells_.data() + (kScreenRows - 1) * kScreenColumns * 2;
-  if (last_row_shown_ && std::memcmp(row, last_row_.data(), last_row_.size()) == 0) return;
-  std::memcpy(last_row_.data(), row, last_row_.size());
+  const size_t row_start = (kScreenRows - 1) * kScreenColumns * 2;
+  // The cells the program has not changed are not its: they stay blank.
+  std::array<uint8_t, kScreenColumns * 2> row{};
+  for (size_t i = 0; i < row.size(); i += 2) {
+    const bool changed = std::memcmp(&cells_[row_start + i], &found_[row_start + i], 2) != 0;
+    row[i] = changed ? cells_[row_start + i] : ' ';
+    row[i + 1] = changed ? cells_[row_start + i + 1] : 0x07;
+  }
+  if (last_row_shown_ && row == last_row_) return;
+  last_row_ = row;
   last_row_shown_ = true;
+  terminal_used_ = true;
   ReadTerminalSize();
   std::string out = "\x1b[" + std::to_string(lines_) + ";1H\x1b[2K";
   const int left = columns_ > kScreenColumns ? (columns_ - kScreenColumns) / 2 : 0;
@@ -490,11 +510,20 @@ void TerminalConsole::Release() {
   if (curses_active_) StopCurses();
   LeaveRawMode();
   released_ = true;
+  terminal_used_ = true;
+}
+
+void TerminalConsole::Found(const uint8_t* cells) {
+  if (curses_active_) return;
+  std::memcpy(found_.data(), cells, found_.size());
+  std::memcpy(cells_.data(), cells, cells_.size());
+  last_row_shown_ = false;
 }
 
 void TerminalConsole::Reclaim() {
   released_ = false;
   frame_valid_ = false;
+  adopt_next_ = !shown_here_;
   EnterRawMode();
 }
 

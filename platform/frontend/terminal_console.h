@@ -28,9 +28,17 @@ namespace platform {
 // modes to return to; `cells_`, `cursor_` and `pointer_` are what the last
 // Show gave (the zeroed buffer of a machine just booted before any), and
 // `text_since_screen_` says DOS text was written since curses last started.
-// Until curses starts, a screen that holds nothing but its last row (the
-// pause line) is drawn on the terminal's bottom row, under what a command
-// printed; `last_row_` is that row as drawn.
+// `found_` is the screen as the program found it (Found): the terminal shows
+// something else there, a command's output or the lines before the program.
+// Until curses starts, a screen that differs from that only in its last row
+// (the pause line) has the cells it changed drawn on the terminal's bottom
+// row, under what a command printed; `last_row_` is that row as drawn.
+// `terminal_used_` says a screen was shown or a child had the terminal, so
+// that a first program of the session ends with the new line a prompt
+// needs, and `returns_to_parent_` that this program is not the first.
+// `shown_here_` says this program drew a screen itself; one that never did
+// takes the screen a child left as found (`adopt_next_`), so the loader
+// never draws the shell's screens again.
 class TerminalConsole : public Console {
  public:
   // Works on the terminal open as `input_fd` and `output_fd` (often the same).
@@ -45,6 +53,8 @@ class TerminalConsole : public Console {
   void WriteText(std::string_view text) override;
   void Release() override;
   void Reclaim() override;
+  void Found(const uint8_t* cells) override;
+  void ReturnsToParent() override { returns_to_parent_ = true; }
 
   // Bytes passed to the terminal so far.
   uint64_t bytes_sent() const { return bytes_sent_; }
@@ -80,6 +90,11 @@ class TerminalConsole : public Console {
   int lines_ = 25, columns_ = 80;
 
   std::array<uint8_t, kScreenBytes> cells_{};
+  std::array<uint8_t, kScreenBytes> found_{};
+  bool terminal_used_ = false;
+  bool shown_here_ = false;
+  bool adopt_next_ = false;
+  bool returns_to_parent_ = false;
   CursorState cursor_;
   PointerState pointer_;
   std::array<uint16_t, kScreenRows * kScreenColumns> frame_{};

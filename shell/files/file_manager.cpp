@@ -1,5 +1,6 @@
 #include "shell/files/file_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/config/config.h"
@@ -13,6 +14,7 @@
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
+#include "shell/ui/format_text.h"
 #include "shell/ui/screen.h"
 
 namespace korvane {
@@ -214,9 +216,12 @@ KeyCode RunList(Menu* list, DirectoryListAction onF10) {
 void JoinPath(const char* directory, const char* name, char* out) {
   const size_t length = std::strlen(directory);
   const bool needsBackslash = length > 0 && directory[length - 1] != '\\' && name[0] != '\0';
-  std::strcpy(out, directory);
-  if (needsBackslash) std::strcat(out, "\\");
-  std::strcat(out, name);
+  const std::span<char> room(out, kJoinedPathSize);
+  if (needsBackslash) {
+    FormatText(room, "%s%c%s", directory, '\\', name);
+  } else {
+    FormatText(room, "%s%s", directory, name);
+  }
 }
 
 bool ConfirmDropSelection(const Menu* list) {
@@ -261,7 +266,10 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
   if (HasWildcard(rest)) {
     char* last = std::strrchr(rest, '\\');
     char* pattern = last != nullptr ? last + 1 : rest;
-    if (!CheckFileName(pattern, Wildcards::kAllowed) || HasWildcard(rest) != HasWildcard(pattern)) {
+    // Only the last component may hold wildcards.
+    const bool directoryWildcard =
+        std::find_if(rest, pattern, [](char c) { return c == '*' || c == '?'; }) != pattern;
+    if (!CheckFileName(pattern, Wildcards::kAllowed) || directoryWildcard) {
       explained = true;
       ShowError(kNotValid);
       return changed ? 1 : 0;

@@ -35,7 +35,8 @@ void DrawCounters(const Menu* list);
 [[nodiscard]] bool ConfirmDropSelection(const Menu* list);
 
 // The full path of `name` in `directory` (a backslash put between unless
-// the directory ends in one) into `out` (at least 96 bytes).
+// the directory ends in one) into `out` of kJoinedPathSize bytes, cut to fit
+// (a list's path and an 8.3 name always fit).
 void JoinPath(const char* directory, const char* name, char* out);
 
 // Changes to the drive and directory of `path` (a drive check first when it

@@ -174,7 +174,7 @@ void FreeEntries(Menu* list) {
 int ReadDirectory(Menu* list, ListContents contents) {
   FileManagerState& state = TheFileManager();
   state.readingState = 0;
-  char path[kPathSize + 16];
+  char path[kJoinedPathSize];
   CurrentDirectory(path, true);
   size_t length = std::strlen(path);
   while (length > 0 && path[length - 1] == ' ') path[--length] = '\0';

@@ -99,16 +99,32 @@ TEST_F(InstalledKorvane, ProgramsRunInTheirDirectoryAndTheShellComesBackToThem) 
   ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
       << JoinRows(last);
   EXPECT_EQ(last.back().rfind("Press any key to return to Korvane", 0), 0u) << JoinRows(last);
-  EXPECT_NE(JoinRows(last).find("said-by-the-program"), std::string::npos) << JoinRows(last);
+  // The closing wipe left the cursor at the top left: the output starts there.
+  EXPECT_EQ(last[0].rfind("said-by-the-program", 0), 0u) << JoinRows(last);
   EXPECT_FALSE(Highlighted(last, "2. Say and pause"));
   ASSERT_TRUE(session.SendKeys({"Enter"}));
   ASSERT_TRUE(session.WaitFor(
       [](const PaneRows& rows) { return Highlighted(rows, "2. Say and pause"); }, kStepMs, &last))
       << JoinRows(last);
 
-  // Esc to the main menu, Alt-X leaves.
+  // A program of a nested item list leaves without the wipe: its output is
+  // still not hidden by the menu, and the pause line comes under it.
   ASSERT_TRUE(session.SendKeys({"Escape"}));
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("3"));
+  ASSERT_TRUE(session.WaitFor(
+      [](const PaneRows& rows) {
+        return rows.back().rfind("Press any key to return to Korvane", 0) == 0 &&
+               JoinRows(rows).find("said-in-a-list") != std::string::npos;
+      },
+      kStepMs, &last))
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitFor([](const PaneRows& rows) { return Highlighted(rows, "3. Nested"); },
+                              kStepMs, &last))
+      << JoinRows(last);
+
+  // Alt-X leaves.
   ASSERT_TRUE(session.SendKeys({"M-x"}));
   ASSERT_TRUE(session.WaitFor(
       [](const PaneRows& rows) {

@@ -757,5 +757,29 @@ TEST_F(InstallationTest, MemoryRunsOutDuringTheSearch) {
             Row({{5, "Turn off memory resident programs or try Installing fewer hard drives."}}));
 }
 
+// The room the update needs on drive C: more than twice the old file and
+// 2000 bytes (Korvane itself goes to D: here).
+TEST_F(InstallationTest, TheAutoexecUpdateNeedsRoomOnDriveC) {
+  const std::string old_file = std::string(1046, 'x') + "\r\n";  // 1048 bytes
+  for (const uint32_t free_bytes : {4096u, 4608u}) {
+    const InstallerRun run = RunInstaller(
+        Options(), "D:\\", Keys({ToThePath(), {kHomeKey}, K('D'), kEnter, K('1'), K('n'), K('n')}),
+        [&old_file, free_bytes](platform::Dos& dos) {
+          auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{}, free_bytes);
+          drive->AddFile("AUTOEXEC.BAT", old_file);
+          dos.Mount(2, std::move(drive));
+        });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(scratch_.Exists("src/korvane/korvane.exe")) << free_bytes;
+    if (free_bytes == 4096) {
+      EXPECT_TRUE(Shows(run.last, "To start Korvane, type 'Korvane'.")) << Joined(run.last);
+      EXPECT_FALSE(Shows(run.last, "added to your path")) << Joined(run.last);
+    } else {
+      EXPECT_TRUE(Shows(run.last, "The Korvane directory has been added to your path."))
+          << Joined(run.last);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -92,6 +92,8 @@ class DosWindowTest : public ::testing::Test {
  protected:
   explicit DosWindowTest(const std::string& comspec = "/bin/sh")
       : screen_(Options(WriteHelpFile(ReferenceSource()), comspec)) {
+    // Input arrives at every look, also while the window loads a text.
+    screen_.console().takeEveryLook = true;
     EXPECT_TRUE(OpenHelpFile("C:\\"));
     InstallHandlers();
     FindInterpreter();

@@ -247,6 +247,7 @@ TEST_F(FormatTest, AOneDriveMachineAsksForTheFormattedDrive) {
 // Esc typed while the tracks are laid down (once the image has been made)
 // cancels at the next look between tracks; the question follows the message.
 TEST_F(FormatTest, EscapeDuringTheFormatCancelsIt) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
   bool typed = false;
   screen_.console().onPoll = [&] {
     if (typed || !dir_.Exists("A.IMG")) return;
@@ -271,6 +272,7 @@ class MouseFormatTest : public FormatTest {
 };
 
 TEST_F(MouseFormatTest, TheRightButtonCancels) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
   bool clicked = false;
   screen_.console().onPoll = [&] {
     if (clicked || !dir_.Exists("A.IMG")) return;
@@ -287,6 +289,7 @@ TEST_F(MouseFormatTest, TheRightButtonCancels) {
 
 // Between tracks the keyboard is looked at: Esc stops the format there.
 TEST_F(FormatTest, EscapeBetweenTracksCancels) {
+  screen_.console().takeEveryLook = true;  // pressed while the format works
   FormatState& state = TheFormatState();
   ChooseMedia(4);
   std::vector<uint8_t> fat(9 * 512);

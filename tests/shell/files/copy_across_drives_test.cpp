@@ -6,6 +6,7 @@
 
 #include "shell/config/config.h"
 #include "shell/files/file_manager.h"
+#include "shell/services/dos_services.h"
 #include "tests/shell/files/file_manager_fixture.h"
 #include "tests/support/fat12_image.h"
 #include "tests/support/host_program.h"
@@ -120,10 +121,13 @@ namespace {
 class DisketteCopyTest : public ScratchHolder, public FileManagerTest {
  protected:
   DisketteCopyTest() : FileManagerTest(1 << 20, Options(scratch_)) {
+    // The service layer learns the number of diskette drives here.
+    InstallHandlers();
     AddText("SRC\\SMALL.DAT", std::string(200'000, 's'));
     AddText("SRC\\LARGE.DAT", std::string(300'000, 'l'));
     (void)screen_.machine().dos().ChangeDirectory("D:\\SRC");
   }
+  ~DisketteCopyTest() override { RestoreHandlers(); }
   static platform::MachineOptions Options(const ScratchDirectory& scratch) {
     const std::vector<uint8_t> image = FormattedDiskette(platform::DisketteType::k360K);
     std::ofstream(scratch.PathOf("a.img"), std::ios::binary)
@@ -157,6 +161,19 @@ TEST_F(DisketteCopyTest, AFullDisketteAsksForAnotherAndCopiesTheFileAgain) {
     const HostRunResult result = RunHostProgram(fsck);
     EXPECT_EQ(result.exit_code, 0) << result.output;
   }
+}
+
+TEST_F(DisketteCopyTest, TheOneDisketteDriveIsAskedForAsDriveB) {
+  // SMALL.DAT to B:, the phantom of the one diskette drive: the prompt for
+  // the disk of B: comes once, when the chooser moves there.
+  screen_.Keys({key::kDown, key::kDown, key::kAltS, kAltC, key::kCtrlBackspace});
+  screen_.Type("B:\\\r");
+  screen_.Keys({key::kEnter, key::kF10, key::kAltU, key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "Insert disk for drive B."));
+  EXPECT_TRUE(EverShown(screen_, "Directories in B:\\*.*"));
+  EXPECT_TRUE(screen_.machine().dos().GetAttributes("A:\\SMALL.DAT").ok());
+  EXPECT_TRUE(screen_.AllInputTaken());
 }
 
 }  // namespace
