@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kMostDrives = 24;
 constexpr size_t kMostPathCharacters = 80;
-constexpr uint8_t kDirectoryAttribute = 0x10;
-constexpr uint8_t kAnyAttribute = 0x3F;
-constexpr unsigned kMessagePauseMs = 4000;
 
 // A directory waiting on the stack of one drive's walk; `listed` is true
 // once its subdirectories have been pushed.
@@ -149,6 +146,7 @@ bool ScanPattern(Search& search, std::string_view directory, std::string_view na
 bool ScanDirectory(Search& search, std::string_view directory) {
   WriteAt(15, 5, std::string(44, ' '));
   WriteAt(15, 5, directory.substr(0, 44));
+  ShowProgress();
   if (search.mode != kDosOnly && !ScanPattern(search, directory, "*.exe")) return false;
   return ScanPattern(search, directory, "*.com");
 }

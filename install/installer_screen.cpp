@@ -190,6 +190,16 @@ void FlushKeyboard() {
   while (BiosKeyReady() != 0) (void)BiosReadKey();
 }
 
+void ShowProgress() {
+  constexpr uint64_t kProgressIntervalMs = 50;
+  static uint64_t last_shown = 0;
+  platform::Machine& machine = platform::TheMachine();
+  const uint64_t now = machine.clock().MonotonicMilliseconds();
+  if (now - last_shown < kProgressIntervalMs) return;
+  last_shown = now;
+  machine.bios().Refresh();
+}
+
 void SoundTone(unsigned hertz, unsigned milliseconds) {
   platform::Machine& machine = platform::TheMachine();
   machine.bios().Tone(hertz, milliseconds);
@@ -209,6 +219,8 @@ void Pause(unsigned milliseconds) {
     return machine.memory().ReadWord(0x40, 0x6C) |
            static_cast<uint32_t>(machine.memory().ReadWord(0x40, 0x6E)) << 16;
   };
+  // What the pause is for is on the display while it lasts.
+  machine.bios().Refresh();
   const uint32_t start = ticks();
   const uint32_t wanted = static_cast<uint32_t>(milliseconds * 182ull / 10000);
   for (;;) {

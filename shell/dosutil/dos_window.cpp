@@ -22,8 +22,9 @@
 namespace korvane {
 namespace {
 
-// The command field: the shared input field text, "Command: " and 60 of
-// its 123 characters shown, on the body's second row.
+// The command field: "Command: " and 60 of its 123 characters shown, on
+// the body's second row. Its text is the window's own (the file manager's
+// input field holds 80 characters) and lasts while the window is open.
 char g_command[kCommandNowLimit + 1];
 constexpr char kFieldLabel[] = "Command: ";
 constexpr uint16_t kFieldRow = 2;

@@ -30,7 +30,7 @@ int CarryOut() {
   FileManagerState& state = TheFileManager();
   const Menu& directories = state.directoryList;
   Menu& files = state.fileList;
-  char destination[kPathSize + 16];
+  char destination[kJoinedPathSize];
   std::strcpy(destination, directories.title);
   int chosen = 0;
   for (const MenuItem* item = directories.firstItem; item != nullptr; item = item->next) {
@@ -41,7 +41,7 @@ int CarryOut() {
     }
     char name[13];
     EntryName(item->name, name);
-    char joined[kPathSize + 16];
+    char joined[kJoinedPathSize];
     JoinPath(destination, name, joined);
     std::strcpy(destination, joined);
   }
@@ -105,7 +105,7 @@ int CopyOrMoveFiles(bool move) {
   g_moving = move;
   if (!DosChangeDir("\\")) {
     LastDosError = 0;
-    char path[kPathSize + 16];
+    char path[kJoinedPathSize];
     CurrentDirectory(path, true);
     if (!DosChangeDir("\\")) {
       LastDosError = 0;

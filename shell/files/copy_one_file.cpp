@@ -16,7 +16,7 @@ constexpr uint16_t kAccessDenied = 5;
 constexpr uint8_t kProtectedAttributes = 0x07;
 constexpr uint8_t kReadOnly = 0x01;
 constexpr uint8_t kCopiedAttributes = 0x27;
-constexpr int kPathBuffer = 2 * 96;
+constexpr int kPathBuffer = 2 * kJoinedPathSize;
 
 constexpr char kSameFile[] =
     "The destination directory must be different from the source directory.";

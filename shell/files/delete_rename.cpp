@@ -15,7 +15,7 @@ namespace korvane {
 namespace {
 
 constexpr KeyCode kCancelled = 27;
-constexpr int kPathBuffer = 2 * 96;
+constexpr int kPathBuffer = 2 * kJoinedPathSize;
 
 // Whether the directory list and the file list show the same directory (a
 // change to a directory in one is then made in the other as well).
@@ -160,8 +160,11 @@ int RenameEntries(bool directories) {
     } else if (directories && list == &state.directoryList && state.fileList.title != nullptr) {
       char renamed[kPathBuffer];
       JoinPath(list->title, oldName, renamed);
-      if (std::strcmp(renamed, state.fileList.title) == 0)
-        JoinPath(list->title, newName, state.fileList.title);
+      if (std::strcmp(renamed, state.fileList.title) == 0) {
+        char renamedTo[kJoinedPathSize];
+        JoinPath(list->title, newName, renamedTo);
+        FormatText(std::span<char>(state.fileList.title, kPathSize), "%s", renamedTo);
+      }
     }
   }
   ShowStatusLine("");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/services/dos_services.h"
+#include "shell/services/drive_search.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 
@@ -48,10 +49,8 @@ bool OfferRetry(uint16_t error, char letter) {
   return MessageBox(kAllowEsc | kAllowEnter, box, kErrorTitle) == key::kEnter;
 }
 
-// Runs a find call, skipping entries that share no bit with a non-zero mask.
-int Filtered(int found, uint8_t mask, uint8_t* area, const char* name) {
-  while (found == 0 && mask != 0 && (area[platform::find_area::kAttribute] & mask) == 0)
-    found = FindNext(area);
+// A find call's answer; an error is reported with `name`.
+int Reported(int found, const char* name) {
   if (found >= 0) return found;
   ReportFileError(name, "");
   return -1;
@@ -60,11 +59,7 @@ int Filtered(int found, uint8_t mask, uint8_t* area, const char* name) {
 }  // namespace
 
 int FindFirstEntry(const char* path, uint8_t mask, uint8_t* area) {
-  return Filtered(FindFirst(path, mask, area), mask, area, path);
-}
-
-int FindNextEntry(uint8_t mask, uint8_t* area) {
-  return Filtered(FindNext(area), mask, area, "");
+  return Reported(FindFirstMatching(path, mask, area), path);
 }
 
 int CurrentDirectory(char* buffer, bool substituting) {

@@ -8,8 +8,8 @@ namespace korvane {
 
 // A search that skips the entries sharing no attribute bit with a non-zero
 // `mask`: 0 found, 1 none, -1 an error (already reported with the path).
+// FindNext goes on with the mask that the area keeps.
 [[nodiscard]] int FindFirstEntry(const char* path, uint8_t mask, uint8_t* area);
-[[nodiscard]] int FindNextEntry(uint8_t mask, uint8_t* area);
 
 // Drive letter, colon, backslash and current directory of the current drive
 // into `buffer` (at least 80 bytes): 1 on success, 0 when the drive failed;

@@ -16,6 +16,8 @@ namespace korvane {
 constexpr uint16_t kListRows = 11;
 constexpr uint16_t kListWidth = 48;
 constexpr int kPathSize = 80;
+// A list's path joined with an 8.3 name.
+constexpr int kJoinedPathSize = kPathSize + 16;
 
 // Which kind of entries a selection holds.
 enum SelectionKind : uint16_t { kFilesSelected = 0, kDirectoriesSelected = 1 };
@@ -41,9 +43,8 @@ struct FileManagerState {
   char totalSelected[10];
   int16_t pendingCommand;
   bool pickMode;
-  bool chooserOpen;
   int readingState;
-  char pickedName[kPathSize + 1];
+  char pickedName[kJoinedPathSize];
 };
 FileManagerState& TheFileManager();
 

@@ -1,10 +1,12 @@
 #include "shell/files/file_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/config/config.h"
 #include "shell/files/drive_status.h"
 #include "shell/files/file_commands.h"
+#include "shell/files/file_manager_screen.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/dos_services.h"
@@ -12,15 +14,10 @@
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
+#include "shell/ui/format_text.h"
 #include "shell/ui/screen.h"
 
 namespace korvane {
-
-// Drawing of the file manager's screen (file_manager_screen.cpp).
-void DrawFileListPanel(Menu* list);
-void OpenListWindow(Menu* list);
-void FieldPlace(const Menu* list, int& column, int& row, const char*& label, int& width);
-void DrawField(const Menu* list);
 
 namespace {
 
@@ -99,18 +96,14 @@ bool IsFieldKey(KeyCode key) {
 
 // Edits the input field from `key`; returns the key that ended editing.
 KeyCode EditInputField(Menu* list, KeyCode key) {
-  int column = 0;
-  int row = 0;
-  int width = 0;
-  const char* label = nullptr;
-  FieldPlace(list, column, row, label, width);
-  DialogLine line{.label = label,
+  const FieldPlacement place = FieldPlace(list);
+  DialogLine line{.label = place.label,
                   .value = TheFileManager().field,
                   .limit = kPathSize,
-                  .width = static_cast<uint16_t>(width),
-                  .row = static_cast<uint16_t>(row),
-                  .column = static_cast<uint16_t>(column)};
-  line.labelLength = static_cast<uint16_t>(std::strlen(label));
+                  .width = static_cast<uint16_t>(place.width),
+                  .row = static_cast<uint16_t>(place.row),
+                  .column = static_cast<uint16_t>(place.column)};
+  line.labelLength = static_cast<uint16_t>(std::strlen(place.label));
   Dialog dialog{.firstLine = &line, .left = 1, .top = 1};
   uint16_t cursor = static_cast<uint16_t>(std::strlen(TheFileManager().field));
   EditField(line, dialog, cursor, key);
@@ -223,9 +216,12 @@ KeyCode RunList(Menu* list, DirectoryListAction onF10) {
 void JoinPath(const char* directory, const char* name, char* out) {
   const size_t length = std::strlen(directory);
   const bool needsBackslash = length > 0 && directory[length - 1] != '\\' && name[0] != '\0';
-  std::strcpy(out, directory);
-  if (needsBackslash) std::strcat(out, "\\");
-  std::strcat(out, name);
+  const std::span<char> room(out, kJoinedPathSize);
+  if (needsBackslash) {
+    FormatText(room, "%s%c%s", directory, '\\', name);
+  } else {
+    FormatText(room, "%s%s", directory, name);
+  }
 }
 
 bool ConfirmDropSelection(const Menu* list) {
@@ -270,7 +266,10 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
   if (HasWildcard(rest)) {
     char* last = std::strrchr(rest, '\\');
     char* pattern = last != nullptr ? last + 1 : rest;
-    if (!CheckFileName(pattern, Wildcards::kAllowed) || HasWildcard(rest) != HasWildcard(pattern)) {
+    // Only the last component may hold wildcards.
+    const bool directoryWildcard =
+        std::find_if(rest, pattern, [](char c) { return c == '*' || c == '?'; }) != pattern;
+    if (!CheckFileName(pattern, Wildcards::kAllowed) || directoryWildcard) {
       explained = true;
       ShowError(kNotValid);
       return changed ? 1 : 0;
@@ -360,20 +359,13 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10) {
   void* screen = SaveArea(1, 1, kScreenColumns, kScreenRows);
   FreeEntries(&state.directoryList);
   ReadDirectory(&state.directoryList, ListContents::kDirectoriesOnly);
-  state.chooserOpen = true;
   const KeyCode key = RunList(&state.directoryList, onF10);
-  state.chooserOpen = false;
   FreeEntries(&state.directoryList);
   std::strcpy(state.pattern, pattern);
   g_chooserPrompt = previousPrompt;
   state.activeList = previous;
   RestoreArea(screen);
   return key;
-}
-
-void RedrawFileManager() {
-  Menu* list = TheFileManager().activeList;
-  if (list != nullptr) DrawListScreen(list);
 }
 
 }  // namespace korvane

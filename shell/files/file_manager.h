@@ -24,18 +24,14 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10);
 // The status line at the bottom of the screen.
 void ShowStatusLine(const char* text);
 
-// Redraws the active list's whole screen (after a command).
-void RedrawFileManager();
-// Redraws the counters of `list`.
-void DrawCounters(const Menu* list);
-
 // Asks whether to drop the selection before a change that loses it:
 // true when the user pressed Enter (the marks are then cleared by the
 // re-read), false for Esc.
 [[nodiscard]] bool ConfirmDropSelection(const Menu* list);
 
 // The full path of `name` in `directory` (a backslash put between unless
-// the directory ends in one) into `out` (at least 96 bytes).
+// the directory ends in one) into `out` of kJoinedPathSize bytes, cut to fit
+// (a list's path and an 8.3 name always fit).
 void JoinPath(const char* directory, const char* name, char* out);
 
 // Changes to the drive and directory of `path` (a drive check first when it

@@ -3,6 +3,7 @@
 #include "shell/config/config.h"
 #include "shell/files/drive_status.h"
 #include "shell/files/file_manager.h"
+#include "shell/files/file_manager_screen.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/ui/format_text.h"
@@ -83,17 +84,7 @@ void CountText(char* out, int count, const char* one, const char* many, int widt
   out[length] = '\0';
 }
 
-}  // namespace
-
-void ShowStatusLine(const char* text) {
-  PushWindow(1, kStatusRow, kScreenColumns, kStatusRow);
-  SetAttr(kRoleStatus);
-  ClearWindow();
-  GotoXY(2, 1);
-  PutText(text);
-  PopWindow();
-}
-
+// The counters below the list box.
 void DrawCounters(const Menu* list) {
   const int left = ListLeft(list);
   const bool directoryList = list == &TheFileManager().directoryList;
@@ -130,6 +121,17 @@ void DrawCounters(const Menu* list) {
   PutTextAt(kFirstCounterRow, left + 1, attribute, text);
 }
 
+}  // namespace
+
+void ShowStatusLine(const char* text) {
+  PushWindow(1, kStatusRow, kScreenColumns, kStatusRow);
+  SetAttr(kRoleStatus);
+  ClearWindow();
+  GotoXY(2, 1);
+  PutText(text);
+  PopWindow();
+}
+
 void DrawFileListPanel(Menu* list) {
   const int left = ListLeft(list);
   const int right = left + kListWidth - 1;
@@ -147,29 +149,21 @@ void DrawFileListPanel(Menu* list) {
   DrawCounters(list);
 }
 
-// The list box window in which the list engine draws the entries (its
-// first row is the upper rule, so that entries start on its second row).
 void OpenListWindow(Menu* list) {
   const int left = ListLeft(list);
   PushWindow(left, kListTop, left + kListWidth - 1, kListBottom - 1);
 }
 
-// Where the input field lies: the label from the panel's second column,
-// the field up to its inner right edge.
-void FieldPlace(const Menu* list, int& column, int& row, const char*& label, int& width) {
-  label = list == &TheFileManager().directoryList ? "Directory: " : "Directory or filename: ";
-  column = ListLeft(list) + 1;
-  row = kFieldRow;
-  width = kInnerWidth - static_cast<int>(std::strlen(label));
+FieldPlacement FieldPlace(const Menu* list) {
+  const char* label =
+      list == &TheFileManager().directoryList ? "Directory: " : "Directory or filename: ";
+  return {ListLeft(list) + 1, kFieldRow, label, kInnerWidth - static_cast<int>(std::strlen(label))};
 }
 
 void DrawField(const Menu* list) {
-  int column = 0;
-  int row = 0;
-  int width = 0;
-  const char* label = nullptr;
-  FieldPlace(list, column, row, label, width);
-  PutTextAt(row - 1, column - 1, ActiveColorScheme()[kRolePanel], label);
+  const FieldPlacement place = FieldPlace(list);
+  const int width = place.width;
+  PutTextAt(place.row - 1, place.column - 1, ActiveColorScheme()[kRolePanel], place.label);
   char shown[kPathSize + 1];
   const char* text = TheFileManager().field;
   const int length = static_cast<int>(std::strlen(text));
@@ -178,7 +172,7 @@ void DrawField(const Menu* list) {
   for (; i < width && text[start + i] != '\0'; ++i) shown[i] = text[start + i];
   for (; i < width; ++i) shown[i] = ' ';
   shown[width] = '\0';
-  PutTextAt(row - 1, column - 1 + static_cast<int>(std::strlen(label)),
+  PutTextAt(place.row - 1, place.column - 1 + static_cast<int>(std::strlen(place.label)),
             ActiveColorScheme()[kRoleField], shown);
 }
 

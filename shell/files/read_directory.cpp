@@ -174,7 +174,7 @@ void FreeEntries(Menu* list) {
 int ReadDirectory(Menu* list, ListContents contents) {
   FileManagerState& state = TheFileManager();
   state.readingState = 0;
-  char path[kPathSize + 16];
+  char path[kJoinedPathSize];
   CurrentDirectory(path, true);
   size_t length = std::strlen(path);
   while (length > 0 && path[length - 1] == ' ') path[--length] = '\0';
@@ -200,6 +200,7 @@ int ReadDirectory(Menu* list, ListContents contents) {
     try {
       FillList(list, contents, path, chains);
       JoinChains(list, chains);
+      EndLongOperation();
     } catch (const RecoveryJump& jump) {
       if (jump.value != kOutOfMemory) throw;
       JoinChains(list, chains);
@@ -212,7 +213,6 @@ int ReadDirectory(Menu* list, ListContents contents) {
       }
       MessageBox(kAllowEnter, g_partialBox, kInformationTitle);
     }
-    if (state.readingState == 1) EndLongOperation();
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");

@@ -62,36 +62,42 @@ bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTab
   return false;
 }
 
+// A slot of the table of nodes. Blocks of the memory manager start at any
+// byte, so the table is byte-packed like the records.
+struct __attribute__((packed)) NodeSlot {
+  MenuItem* item;
+};
+
 // Sorts the chain from `head` (ended by null) with diminishing gaps
 // (1, 4, 13, 40, ...) and links it again in the new order; returns the new
 // head. The gaps reach back through `nodes`, a table with room for every
 // node of the chain, so that a step back by a gap costs nothing.
-MenuItem* SortChain(MenuItem* head, MenuItem** nodes, const SortKeyTable& keys, bool byStamp,
+MenuItem* SortChain(MenuItem* head, NodeSlot* nodes, const SortKeyTable& keys, bool byStamp,
                     bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
   if (count < 2) return head;
   int i = 0;
-  for (MenuItem* item = head; item != nullptr; item = item->next) nodes[i++] = item;
+  for (MenuItem* item = head; item != nullptr; item = item->next) nodes[i++].item = item;
   int gap = 1;
   while (3 * gap + 1 < count) gap = 3 * gap + 1;
   for (; gap > 0; gap /= 3) {
     for (i = gap; i < count; ++i) {
-      MenuItem* moving = nodes[i];
+      MenuItem* moving = nodes[i].item;
       int j = i;
       for (; j >= gap &&
-             OutOfOrder(AsEntry(nodes[j - gap]), AsEntry(moving), keys, byStamp, twelveHour);
+             OutOfOrder(AsEntry(nodes[j - gap].item), AsEntry(moving), keys, byStamp, twelveHour);
            j -= gap) {
-        nodes[j] = nodes[j - gap];
+        nodes[j].item = nodes[j - gap].item;
       }
-      nodes[j] = moving;
+      nodes[j].item = moving;
     }
   }
   for (i = 0; i < count; ++i) {
-    nodes[i]->previous = i > 0 ? nodes[i - 1] : nullptr;
-    nodes[i]->next = i + 1 < count ? nodes[i + 1] : nullptr;
+    nodes[i].item->previous = i > 0 ? nodes[i - 1].item : nullptr;
+    nodes[i].item->next = i + 1 < count ? nodes[i + 1].item : nullptr;
   }
-  return nodes[0];
+  return nodes[0].item;
 }
 
 }  // namespace
@@ -106,7 +112,7 @@ void SortList(Menu* list) {
   // whole, in its order.
   size_t count = 0;
   for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) ++count;
-  auto** nodes = static_cast<MenuItem**>(MemAlloc(sizeof(MenuItem*) * count));
+  auto* nodes = static_cast<NodeSlot*>(MemAlloc(sizeof(NodeSlot) * count));
   MenuItem* files = list->firstItem;
   while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
   MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;

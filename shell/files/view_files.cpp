@@ -50,7 +50,7 @@ void Prompt(const char* text) {
 
 // "Viewing " and the path, shortened from the front with "(...)".
 void DrawTitle(const char* path) {
-  char title[2 * 96];
+  char title[2 * kJoinedPathSize];
   std::strcpy(title, "Viewing ");
   if (std::strlen(title) + std::strlen(path) <= kLongestTitle) {
     std::strcat(title, path);
@@ -65,7 +65,7 @@ void DrawTitle(const char* path) {
 
 // Shows one file a page at a time: 1 at its end, 0 cancelled, -1 skip.
 int ViewOneFile(const char* directory, const char* name) {
-  char path[2 * 96];
+  char path[kJoinedPathSize];
   JoinPath(directory, name, path);
   DrawTitle(path);
   const uint16_t handle = DosOpenRead(path);

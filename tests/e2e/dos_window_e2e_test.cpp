@@ -123,6 +123,24 @@ TEST_F(InstalledDosWindow, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) 
 
   ASSERT_TRUE(session.SendKeys({"Enter"}));
   ASSERT_TRUE(session.WaitForText("Current path is C:\\MADE", kStepMs, &last)) << JoinRows(last);
+
+  // Ctrl-C at the terminal ends the command, not the shell, which says so.
+  ASSERT_TRUE(session.SendKeys({"Down"}));
+  ASSERT_TRUE(session.WaitForText("Command: Break", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("touch started && sleep 20"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitFor([&dir](const PaneRows&) { return dir.Exists("made/started"); },
+                              kStepMs, &last))
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"C-c"}));
+  ASSERT_TRUE(session.WaitForText("Command terminated at your request.", kStepMs, &last))
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Command: touch started && sleep 20", kStepMs, &last))
+      << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"Escape"}));
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"M-x"}));
@@ -131,7 +149,7 @@ TEST_F(InstalledDosWindow, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) 
 // Headless, the text of a newly highlighted command comes once the script
 // has let time pass, and the field follows the highlight at once.
 TEST_F(InstalledDosWindow, TheReferenceFollowsTheHighlightOnceTimePasses) {
-  dir_.WriteFile("keys", "Alt-W\nDown\nscreen\nsleep 500\nsleep 1\nsleep 1\nscreen\nEsc\nAlt-X\n");
+  dir_.WriteFile("keys", "Alt-W\nDown\nscreen\nsleep 500\nscreen\nEsc\nAlt-X\n");
   testing::HostRun run;
   run.program = dir_.PathOf("KORVANE.EXE");
   run.directory = dir_.path();

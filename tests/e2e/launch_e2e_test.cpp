@@ -12,6 +12,7 @@
 
 #include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_dumps.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -137,22 +138,6 @@ TEST_F(InstalledKorvane, ProgramsRunInTheirDirectoryAndTheShellComesBackToThem) 
       << JoinRows(last);
 }
 
-// The screens that a headless run appended, split at the "----" lines.
-std::vector<std::string> Screens(const std::string& dump) {
-  std::vector<std::string> screens(1);
-  std::istringstream lines(dump);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line == "----") {
-      screens.emplace_back();
-    } else {
-      screens.back() += line + "\n";
-    }
-  }
-  screens.pop_back();
-  return screens;
-}
-
 // Runs the installed loader headless with `keys` as its script; the screens
 // it appended.
 using Environment = std::map<std::string, std::optional<std::string>>;
@@ -169,7 +154,8 @@ std::vector<std::string> RunHeadless(Environment environment, const ScratchDirec
   run.environment["KORVANE_SCREEN"] = dir.PathOf("screens");
   for (const auto& [name, value] : more) run.environment[name] = value;
   result = testing::RunHostProgram(run);
-  return dir.Exists("screens") ? Screens(dir.ReadFile("screens")) : std::vector<std::string>{};
+  return dir.Exists("screens") ? testing::SplitScreenDumps(dir.ReadFile("screens"))
+                               : std::vector<std::string>{};
 }
 
 // A script stands for a person at the keyboard: no step needs padding, and

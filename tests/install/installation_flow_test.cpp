@@ -186,17 +186,22 @@ class InstallationTest : public ::testing::Test {
 
 // The first screen: the colour question in its box, bright white on black.
 TEST_F(InstallationTest, TheColourQuestion) {
-  const InstallerRun run = RunInstaller(Options(), "D:\\", {});
-  EXPECT_EQ(run.exitCode, 0);
-  ASSERT_FALSE(run.waits.empty());
-  ExpectScreen(run.waits[0], Box(19, 5, 62, 17,
-                                 {{7, 35, "Welcome to"},
-                                  {8, 37, "Korvane"},
-                                  {9, 34, "Installation"},
-                                  {13, 23, "Do you have a color monitor (Y/N) ?"}},
-                                 {11}));
-  for (int column = 19; column <= 62; ++column) {
-    EXPECT_EQ(run.waits[0].attributes[6].substr((column - 1) * 2, 2), "0F") << column;
+  // On a colour adapter and on a monochrome one (whose buffer is at B000h).
+  for (const char* video : {"vga", "mda", "cga"}) {
+    platform::MachineOptions options = Options();
+    options.video = video;
+    const InstallerRun run = RunInstaller(options, "D:\\", {});
+    EXPECT_EQ(run.exitCode, 0) << video;
+    ASSERT_FALSE(run.waits.empty()) << video;
+    ExpectScreen(run.waits[0], Box(19, 5, 62, 17,
+                                   {{7, 35, "Welcome to"},
+                                    {8, 37, "Korvane"},
+                                    {9, 34, "Installation"},
+                                    {13, 23, "Do you have a color monitor (Y/N) ?"}},
+                                   {11}));
+    for (int column = 19; column <= 62; ++column) {
+      EXPECT_EQ(run.waits[0].attributes[6].substr((column - 1) * 2, 2), "0F") << column;
+    }
   }
 }
 
@@ -285,6 +290,15 @@ TEST_F(InstallationTest, FirstInstallationWithTheProgramFinder) {
   ExpectScreen(run.waits[8], Box(10, 5, 70, 17,
                                  {{9, 21, "Do you want Korvane to start when you"},
                                   {10, 26, "turn on your computer(Y/N)?"}}));
+  // The search shows where it is and what it found last.
+  ASSERT_FALSE(run.searches.empty());
+  bool progress = false;
+  for (const InstallerScreen& search : run.searches) {
+    progress = progress ||
+               (TextFrom(search, 9, 13, 11) == "Searching: " &&
+                TextFrom(search, 9, 24, 3) == "C:\\" && TextFrom(search, 11, 13, 7) == "Match! ");
+  }
+  EXPECT_TRUE(progress) << Joined(run.searches.back());
   bool counted = false;
   for (const InstallerScreen& pause : run.pauses) {
     counted = counted ||
@@ -741,6 +755,30 @@ TEST_F(InstallationTest, MemoryRunsOutDuringTheSearch) {
   EXPECT_EQ(wide.last.rows[2], Row({{24, "Not enough memory to run Install."}}));
   EXPECT_EQ(wide.last.rows[3],
             Row({{5, "Turn off memory resident programs or try Installing fewer hard drives."}}));
+}
+
+// The room the update needs on drive C: more than twice the old file and
+// 2000 bytes (Korvane itself goes to D: here).
+TEST_F(InstallationTest, TheAutoexecUpdateNeedsRoomOnDriveC) {
+  const std::string old_file = std::string(1046, 'x') + "\r\n";  // 1048 bytes
+  for (const uint32_t free_bytes : {4096u, 4608u}) {
+    const InstallerRun run = RunInstaller(
+        Options(), "D:\\", Keys({ToThePath(), {kHomeKey}, K('D'), kEnter, K('1'), K('n'), K('n')}),
+        [&old_file, free_bytes](platform::Dos& dos) {
+          auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{}, free_bytes);
+          drive->AddFile("AUTOEXEC.BAT", old_file);
+          dos.Mount(2, std::move(drive));
+        });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(scratch_.Exists("src/korvane/korvane.exe")) << free_bytes;
+    if (free_bytes == 4096) {
+      EXPECT_TRUE(Shows(run.last, "To start Korvane, type 'Korvane'.")) << Joined(run.last);
+      EXPECT_FALSE(Shows(run.last, "added to your path")) << Joined(run.last);
+    } else {
+      EXPECT_TRUE(Shows(run.last, "The Korvane directory has been added to your path."))
+          << Joined(run.last);
+    }
+  }
 }
 
 }  // namespace

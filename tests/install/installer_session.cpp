@@ -26,6 +26,18 @@ class ScriptedConsole : public FakeConsole {
   ScriptedConsole(std::vector<uint16_t> keys, std::string log_path)
       : keys_(std::move(keys)), log_path_(std::move(log_path)) {}
 
+  // The display as a search shows it: each new screen with the search box's
+  // "Searching: " label is kept.
+  void Show(const uint8_t* cells, const platform::CursorState& cursor_state,
+            const platform::PointerState& pointer_state) override {
+    FakeConsole::Show(cells, cursor_state, pointer_state);
+    const std::string row = platform::ScreenTextRows(cells)[8];
+    if (row.find("Searching: ") == std::string::npos) return;
+    if (std::equal(cells, cells + last_search_.size(), last_search_.begin())) return;
+    std::copy(cells, cells + last_search_.size(), last_search_.begin());
+    LogScreen("search", cells);
+  }
+
   std::optional<platform::InputEvent> Poll(int timeout_ms) override {
     // A look without waiting (a flush of type-ahead, a test for a key) is
     // the program at work: no key reaches it.
@@ -54,6 +66,7 @@ class ScriptedConsole : public FakeConsole {
  private:
   std::vector<uint16_t> keys_;
   size_t next_ = 0;
+  std::array<uint8_t, platform::kScreenBytes> last_search_{};
   std::string log_path_;
 };
 
@@ -69,12 +82,16 @@ const uint8_t* VideoCells() {
   return machine.memory().At(segment, 0);
 }
 
-// A clock that moves when slept on, and logs each new screen that the
-// installer shows while it waits on the clock.
+// A clock that moves when slept on and at every look, as time
+// passes while a program works (25 ms a look), and logs each new screen that the installer
+// shows while it waits on the clock.
 class PauseClock : public FakeClock {
  public:
+  uint64_t MonotonicMilliseconds() const override { return now_ += 25; }
+  int64_t UnixSeconds() const override { return unix_seconds + static_cast<int64_t>(now_ / 1000); }
+
   void Sleep(unsigned ms) override {
-    FakeClock::Sleep(ms);
+    now_ += ms;
     const uint8_t* cells = VideoCells();
     if (std::equal(cells, cells + last_.size(), last_.begin())) return;
     std::copy(cells, cells + last_.size(), last_.begin());
@@ -83,6 +100,7 @@ class PauseClock : public FakeClock {
 
  private:
   std::array<uint8_t, platform::kScreenBytes> last_{};
+  mutable uint64_t now_ = 0;
 };
 
 // At the child's end: the screen left in video memory, and the tones.
@@ -150,6 +168,8 @@ InstallerRun RunInstaller(const platform::MachineOptions& options,
       run.waits.push_back(ReadScreen(log));
     } else if (line == "pause") {
       run.pauses.push_back(ReadScreen(log));
+    } else if (line == "search") {
+      run.searches.push_back(ReadScreen(log));
     } else if (line == "last") {
       run.last = ReadScreen(log);
     } else if (line.rfind("tone ", 0) == 0) {

@@ -27,6 +27,8 @@ struct InstallerRun {
   // The screens shown while the installer paused (a message that stays for
   // some seconds), each once, in order.
   std::vector<InstallerScreen> pauses;
+  // The screens the display showed during a search, each once.
+  std::vector<InstallerScreen> searches;
   // The screen when the installer ended.
   InstallerScreen last;
   // Tones sounded: hertz and milliseconds.

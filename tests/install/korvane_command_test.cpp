@@ -89,6 +89,10 @@ TEST_F(KorvaneCommandTest, TheFirstStartInstallsAndEveryLaterOneRunsTheShell) {
     ASSERT_TRUE(session.WaitForText("1. Start search for programs", kStepMs, &last))
         << JoinRows(last);
     ASSERT_TRUE(session.SendText("1"));
+    // The found-count message stays on the display for its 4 seconds.
+    ASSERT_TRUE(
+        session.WaitForText("1 program(s) found and placed in your Korvane menu.", kStepMs, &last))
+        << JoinRows(last);
     ASSERT_TRUE(session.WaitForText("turn on your computer(Y/N)?", kStepMs, &last))
         << JoinRows(last);
     ASSERT_TRUE(session.SendText("n"));

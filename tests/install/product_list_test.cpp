@@ -144,6 +144,21 @@ TEST_F(FinderTest, AnEmptyListLoadsAndAMissingOneFails) {
   EXPECT_EQ(list.head, nullptr);
 }
 
+// A line is read into 80 characters: what lies beyond is not part of it.
+TEST_F(FinderTest, LinesAreCutAt80Characters) {
+  const std::string title(60, 'T');
+  dir_.WriteFile("PRODUCT.LST", "A.EXE,B.EXE," + title + ",Y,START.BAT\r\nC.EXE,D.EXE,Next,N\r\n");
+  ProductList list;
+  ASSERT_TRUE(install::LoadProductList(list));
+  ASSERT_NE(list.head, nullptr);
+  EXPECT_EQ(list.head->title.view(), title.substr(0, 40));
+  EXPECT_TRUE(list.head->listFirst);
+  EXPECT_EQ(list.head->startFile.view(), "START");
+  ASSERT_NE(list.head->next, nullptr);
+  EXPECT_EQ(list.head->next->programFile.view(), "C.EXE");
+  install::FreeProductList(list);
+}
+
 // Matching by companion file, with a continuation record after a record
 // whose companion is absent; start files beside the program or at the
 // drive's root; the list-first programs first, titles without regard to
@@ -182,7 +197,8 @@ TEST_F(FinderTest, MatchingAndTheOrderOfTheFoundList) {
 }
 
 // The walk: subdirectories before their parent, the last one listed first,
-// the root last; hidden directories are not entered. Drive E: keeps its
+// the root last; hidden directories and directories with the archive bit
+// are not entered. Drive E: keeps its
 // entries in the order they were made, as a DOS disk does.
 TEST_F(FinderTest, TheWalkOrder) {
   dir_.WriteFile("PRODUCT.LST", "P.EXE,P.DAT,Same,N\r\n");
@@ -191,7 +207,10 @@ TEST_F(FinderTest, TheWalkOrder) {
     drive->AddFile(std::string(d) + "P.EXE", "p");
     drive->AddFile(std::string(d) + "P.DAT", "p");
   }
+  drive->AddFile("R\\P.EXE", "p");
+  drive->AddFile("R\\P.DAT", "p");
   ASSERT_TRUE(drive->SetAttributes({platform::ToFcbName("H")}, platform::kAttributeHidden).ok());
+  ASSERT_TRUE(drive->SetAttributes({platform::ToFcbName("R")}, platform::kAttributeArchive).ok());
   machine_.dos().Mount(4, std::move(drive));
   PathText dos;
   FinderRun run = install::RunProgramFinder(install::kProgramsOnly, Drives("E"), dos);

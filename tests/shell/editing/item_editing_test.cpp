@@ -219,13 +219,21 @@ TEST_F(ItemEditingTest, EditedItemsOfEveryKind) {
   Keys({key::kDown, kAltE, key::kCtrlBackspace});
   Type("Utilities");
   Keys({key::kEnter});
+  // The linked set item: its name and its file name, which must exist.
+  Keys({key::kDown, kAltE});
+  Type("Elsewhere");
+  Keys({key::kEnter});
+  // The renamed submenu opens under its new title.
+  Keys({key::kUp, key::kEnter});
   EXPECT_EQ(RunShell(), 0);
   EXPECT_TRUE(Shown("Pause after program finishes (Y/N)?: y"));
+  EXPECT_TRUE(Shown("Menu set filename: OTHER.SET"));
+  EXPECT_NE(LastRow(0).find("Utilities"), std::string::npos) << LastRow(0);
   EXPECT_EQ(SetNow(),
             "program Renamed = C:\\BIN,Y,PROG.EXE\n"
             "submenu Utilities\n"
             "  program Inner = ,N,inner\n"
-            "link Other = OTHER.SET\n");
+            "link Elsewhere = OTHER.SET\n");
   ExpectRoundTrip();
 }
 

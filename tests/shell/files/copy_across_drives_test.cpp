@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 
 #include "shell/config/config.h"
 #include "shell/files/file_manager.h"
+#include "shell/services/dos_services.h"
 #include "tests/shell/files/file_manager_fixture.h"
+#include "tests/support/fat12_image.h"
+#include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
 
 namespace korvane::testing {
@@ -102,6 +107,72 @@ TEST_F(SameHostFileTest, CopyingAFileOntoItselfIsRefused) {
   EXPECT_TRUE(
       EverShown(screen_, "The destination directory must be different from the source directory."));
   EXPECT_EQ(scratch_.ReadFile("A.TXT"), "precious");
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// A: is a 360 KB diskette image (the machine's only diskette drive) beside
+// drive D: in memory.
+class DisketteCopyTest : public ScratchHolder, public FileManagerTest {
+ protected:
+  DisketteCopyTest() : FileManagerTest(1 << 20, Options(scratch_)) {
+    // The service layer learns the number of diskette drives here.
+    InstallHandlers();
+    AddText("SRC\\SMALL.DAT", std::string(200'000, 's'));
+    AddText("SRC\\LARGE.DAT", std::string(300'000, 'l'));
+    (void)screen_.machine().dos().ChangeDirectory("D:\\SRC");
+  }
+  ~DisketteCopyTest() override { RestoreHandlers(); }
+  static platform::MachineOptions Options(const ScratchDirectory& scratch) {
+    const std::vector<uint8_t> image = FormattedDiskette(platform::DisketteType::k360K);
+    std::ofstream(scratch.PathOf("a.img"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    platform::MachineOptions options;
+    options.drives = "A=" + scratch.PathOf("a.img") + ":360K";
+    return options;
+  }
+};
+
+TEST_F(DisketteCopyTest, AFullDisketteAsksForAnotherAndCopiesTheFileAgain) {
+  // LARGE.DAT, SMALL.DAT: both to A:\. LARGE goes first and fits; SMALL
+  // then does not: Enter copies it again from its start (onto the same,
+  // still full diskette), Esc gives up.
+  screen_.Keys({key::kDown, key::kAltS, key::kAltS, kAltC, key::kCtrlBackspace});
+  screen_.Type("A:\\\r");
+  screen_.Keys({key::kF10, key::kEnter, key::kEsc, key::kEsc, key::kEnter});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "The disk is full.  Insert another disk before proceeding."));
+  platform::Dos& dos = screen_.machine().dos();
+  EXPECT_TRUE(dos.GetAttributes("A:\\LARGE.DAT").ok());
+  EXPECT_FALSE(dos.GetAttributes("A:\\SMALL.DAT").ok());
+  EXPECT_EQ(Contents("SRC\\SMALL.DAT").size(), 200'000u);
+  EXPECT_TRUE(screen_.AllInputTaken());
+  // The partial file left no lost clusters behind.
+  HostRun fsck;
+  fsck.program = "/usr/sbin/fsck.fat";
+  fsck.arguments = {"-n", scratch_.PathOf("a.img")};
+  if (access(fsck.program.c_str(), X_OK) == 0) {
+    const HostRunResult result = RunHostProgram(fsck);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+  }
+}
+
+TEST_F(DisketteCopyTest, TheOneDisketteDriveIsAskedForAsDriveB) {
+  // SMALL.DAT to B:, the phantom of the one diskette drive: the prompt for
+  // the disk of B: comes once, when the chooser moves there.
+  screen_.Keys({key::kDown, key::kDown, key::kAltS, kAltC, key::kCtrlBackspace});
+  screen_.Type("B:\\\r");
+  screen_.Keys({key::kEnter, key::kF10, key::kAltU, key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "Insert disk for drive B."));
+  EXPECT_TRUE(EverShown(screen_, "Directories in B:\\*.*"));
+  EXPECT_TRUE(screen_.machine().dos().GetAttributes("A:\\SMALL.DAT").ok());
   EXPECT_TRUE(screen_.AllInputTaken());
 }
 

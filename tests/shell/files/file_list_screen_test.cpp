@@ -128,12 +128,15 @@ TEST_F(FileListScreenTest, EnterOnADirectoryOpensItAndTheFieldTakesPaths) {
   screen_.Type("..\\..\\*.TXT\r");
   screen_.Keys({key::kCtrlBackspace});
   screen_.Type("A+B*\r");
+  screen_.Keys({key::kEsc, key::kCtrlBackspace});
+  screen_.Type("W*\\*.TXT\r");
   screen_.Keys({key::kEsc, key::kEsc});
   OpenFileManager("*.*", false);
   EXPECT_TRUE(EverShown(screen_, "Files in D:\\WORK\\*.*"));
   EXPECT_TRUE(EverShown(screen_, "Files in D:\\WORK\\DEEP\\*.*"));
   EXPECT_TRUE(EverShown(screen_, "Files in D:\\*.TXT"));
   EXPECT_TRUE(EverShown(screen_, "This is not a valid path or wildcard specification."));
+  EXPECT_TRUE(Shows(screen_.Last(), "Files in D:\\*.TXT"));
   EXPECT_TRUE(Shows(screen_.Last(), Boxed("TOP     .TXT |")));
   EXPECT_FALSE(Shows(screen_.Last(), "LOW"));
   EXPECT_TRUE(screen_.AllInputTaken());
