@@ -12,6 +12,7 @@
 
 #include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_dumps.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -137,22 +138,6 @@ TEST_F(InstalledKorvane, ProgramsRunInTheirDirectoryAndTheShellComesBackToThem) 
       << JoinRows(last);
 }
 
-// The screens that a headless run appended, split at the "----" lines.
-std::vector<std::string> Screens(const std::string& dump) {
-  std::vector<std::string> screens(1);
-  std::istringstream lines(dump);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line == "----") {
-      screens.emplace_back();
-    } else {
-      screens.back() += line + "\n";
-    }
-  }
-  screens.pop_back();
-  return screens;
-}
-
 // Runs the installed loader headless with `keys` as its script; the screens
 // it appended.
 using Environment = std::map<std::string, std::optional<std::string>>;
@@ -169,7 +154,8 @@ std::vector<std::string> RunHeadless(Environment environment, const ScratchDirec
   run.environment["KORVANE_SCREEN"] = dir.PathOf("screens");
   for (const auto& [name, value] : more) run.environment[name] = value;
   result = testing::RunHostProgram(run);
-  return dir.Exists("screens") ? Screens(dir.ReadFile("screens")) : std::vector<std::string>{};
+  return dir.Exists("screens") ? testing::SplitScreenDumps(dir.ReadFile("screens"))
+                               : std::vector<std::string>{};
 }
 
 // A script stands for a person at the keyboard: no step needs padding, and
@@ -238,6 +224,25 @@ TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
   const std::string click = "click " + std::to_string(cell + 1) + " " + std::to_string(number);
   screens = RunHeadless(HeadlessEnvironment(), dir_, click + "\nscreen\n", result);
   EXPECT_NE(result.output.find("said-in-a-list"), std::string::npos) << click << result.output;
+}
+
+// A help file cut short (or empty) costs the user no shell: it starts and
+// F1 answers with what the file still has, or "No help available".
+TEST_F(InstalledKorvane, ACutHelpFileStillLetsTheShellStartAndF1Answer) {
+  const std::string whole = dir_.ReadFile("KORVANE.HLP");
+  for (const size_t size : {size_t{0}, size_t{7}, whole.size() / 3, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    dir_.WriteFile("KORVANE.HLP", whole.substr(0, size));
+    testing::HostRunResult result;
+    const std::vector<std::string> screens =
+        RunHeadless(HeadlessEnvironment(), dir_, "F1\nscreen\n", result);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens[0].find("Press Escape to cancel."), std::string::npos) << screens[0];
+    if (size == 0) {
+      EXPECT_NE(screens[0].find("No help available"), std::string::npos) << screens[0];
+    }
+  }
 }
 
 // A shell that ends before it reads its script still leaves its message.
