@@ -45,9 +45,10 @@ const char* LastSeparator(const char* path) {
   return found;
 }
 
-// Whether `name` names a directory (a drive's root too).
+// Whether `name` names a directory (a drive's root too). A name with "/"
+// names none, though the host's paths would take it as a separator.
 bool IsDirectory(const char* name) {
-  if (std::strpbrk(name, "*?") != nullptr) return false;
+  if (std::strpbrk(name, "*?/") != nullptr) return false;
   char path[96];
   CopyInto(path, name);
   size_t length = std::strlen(path);

@@ -96,11 +96,14 @@ TEST_F(MenuSetManagementTest, NamesThatSwitchMenuSetsRefuses) {
       {"TOOLONGNAME.SET", "You must enter a valid filename."},
       {"NOPE\\", "The specified directory can't be found."},
       {"A/B.SET", "This is not a valid path or wildcard specification."},
+      {"/MENUS", "This is not a valid path or wildcard specification."},
+      {"/MENUS\\", "The specified directory can't be found."},
       {"MISSING", "The specified menu set was not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+    WriteSet("menus", "WORK.SET", "program Work = ,N,work\n");
     Boot();
     Keys({key::kF4, '3'});
     Type(c.typed);
