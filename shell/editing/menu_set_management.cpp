@@ -191,10 +191,12 @@ bool WriteNewMenuSet(const char* name) {
     case SetFileWrite::kWritten:
       return true;
     case SetFileWrite::kNotCreated:
+    case SetFileWrite::kNotReplaced:
+      // A file that may not be written over cannot be created either.
+      LastDosError = 0;
       ShowError("Korvane can't create the menu set.");
       return false;
     case SetFileWrite::kWriteFailed:
-    case SetFileWrite::kNotReplaced:
       (void)ReportFileError(name, "");
       return false;
   }
