@@ -11,7 +11,6 @@ constexpr char kAutoexecName[] = "C:\\AUTOEXEC.BAT";
 constexpr char kOldAutoexecName[] = "C:\\AUTOEXEC.OLD";
 constexpr int32_t kAutoexecMargin = 2000;
 constexpr uint8_t kDriveC = 3;
-constexpr uint8_t kAnyAttribute = 0x3F;
 
 bool BeginsWith(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && SameIgnoringCase(text.substr(0, start.size()), start);

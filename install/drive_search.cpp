@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kMostDrives = 24;
 constexpr size_t kMostPathCharacters = 80;
-constexpr uint8_t kDirectoryAttribute = 0x10;
-constexpr uint8_t kAnyAttribute = 0x3F;
-constexpr unsigned kMessagePauseMs = 4000;
 
 // A directory waiting on the stack of one drive's walk; `listed` is true
 // once its subdirectories have been pushed.

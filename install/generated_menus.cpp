@@ -9,7 +9,6 @@
 namespace korvane::install {
 namespace {
 
-constexpr unsigned kMessagePauseMs = 4000;
 constexpr int kMostMenuEntries = 10;
 constexpr char kSignature[] = "It is a far better thing.";
 constexpr char kMoreProgramsTitle[] = "More Programs";

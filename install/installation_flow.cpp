@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kFirstInstallationBytes = 205000;
 constexpr int32_t kLaterInstallationBytes = 15000;
-constexpr unsigned kMessagePauseMs = 4000;
-constexpr uint8_t kDirectoryAttribute = 0x10;
 constexpr char kDefaultDirectory[] = "C:\\KORVANE";
 constexpr char kContinueOrExit[] = "Press any key to continue or Esc to exit";
 

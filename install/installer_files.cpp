@@ -13,8 +13,6 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint8_t kOpenRead = 0;
 constexpr uint8_t kOpenWrite = 1;
 constexpr uint8_t kSeekEnd = 2;
-constexpr uint8_t kAnyAttribute = 0x3F;
-constexpr unsigned kMessagePauseMs = 4000;
 constexpr uint16_t kDiskFullError = 39;
 
 uint16_t pending_file_error = 0;

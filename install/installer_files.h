@@ -88,6 +88,10 @@ void WriteTextLine(uint16_t handle, std::string_view line);
 // Free space of `drive` (1 = A) in bytes, or -1 when DOS knows no such drive.
 [[nodiscard]] int32_t DriveFreeBytes(uint8_t drive);
 
+// Search attributes: every kind of entry, and directories.
+constexpr uint8_t kAnyAttribute = 0x3F;
+constexpr uint8_t kDirectoryAttribute = 0x10;
+
 // Find first and find next into an area of the caller's own, so that
 // searches may nest. True while an entry was found.
 struct FindArea {

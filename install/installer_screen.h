@@ -15,6 +15,9 @@ namespace korvane::install {
 constexpr uint8_t kColorTextAttribute = 0x30;   // black on cyan
 constexpr uint8_t kReportTextAttribute = 0x0F;  // bright white on black
 
+// How long a message stays that no key ends.
+constexpr unsigned kMessagePauseMs = 4000;
+
 // Keys the installer's dialogues read (characters, and the scan codes that
 // follow a 0 for the extended keys).
 namespace key {
