@@ -781,5 +781,41 @@ TEST_F(InstallationTest, TheAutoexecUpdateNeedsRoomOnDriveC) {
   }
 }
 
+// The INSTALL program itself, headless with a key script: the steps reach it
+// where it waits for a key, a `sleep` passes a 4-second message, and the
+// first menu set is the one the in-process run builds.
+TEST_F(InstallationTest, TheProgramRunsHeadlessFromAKeyScript) {
+  scratch_.CopyIn(std::string(KORVANE_DIST_DIR) + "/INSTALL", "src/INSTALL");
+  scratch_.WriteFile("keys",
+                     "screen\ntext y\ntext y\nEnter\nEnter\ntext 1\ntext y\nEnter\ntext 1\n"
+                     "screen\nsleep 4000\nscreen\ntext y\n");
+  scratch_.MakeDirectory("c/BIN");
+  testing::HostRun install;
+  install.program = scratch_.PathOf("src/INSTALL");
+  install.directory = scratch_.PathOf("src");
+  // A PATH inside drive C:, so that no drive over the host root is added.
+  install.environment = {
+      {"KORVANE_DRIVES", Options().drives},           {"KORVANE_FRONTEND", "headless"},
+      {"KORVANE_KEYS", scratch_.PathOf("keys")},      {"KORVANE_KEYS_FD", std::nullopt},
+      {"KORVANE_SCREEN", scratch_.PathOf("screens")}, {"PATH", scratch_.PathOf("c/BIN")}};
+  const testing::HostRunResult result = testing::RunHostProgram(install);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string screens = ReadHost(scratch_, "screens");
+  for (const char* text : {"Do you have a color monitor (Y/N) ?",
+                           "4 program(s) found and placed in your Korvane menu.",
+                           "turn on your computer(Y/N)?", "Korvane Installation is complete."}) {
+    EXPECT_NE(screens.find(text), std::string::npos) << text << "\n" << screens;
+  }
+  ExpectedSet expected;
+  expected.Menu(false, 4)
+      .Program(true, 1, "Word Processor", "C:\\APPS\\WP,N,WP.EXE")
+      .Program(true, 2, "Editor", "C:\\ED,N,ED.EXE")
+      .Program(true, 3, "Editor", "C:\\ED\\SUB,N,ED.EXE")
+      .Program(false, 4, "Spreadsheet", "C:\\,N,CALC.BAT");
+  EXPECT_EQ(Bytes(ReadHost(scratch_, "c/korvane/korvane.set")), expected.bytes());
+  EXPECT_EQ(ReadHost(scratch_, "c/autoexec.bat"),
+            "PATH=C:\\KORVANE;C:\\DOS;\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
+}
+
 }  // namespace
 }  // namespace korvane
