@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/bios/video_option.h"
+#include "platform/dos/drive_map.h"
 #include "platform/process/boot.h"
 #include "platform/process/handoff_argument.h"
 #include "platform/process/program_exit.h"
@@ -125,20 +127,47 @@ std::string TailFromArguments(int argc, char** argv, int first) {
 
 MachineOptions MachineOptions::FromEnvironment() {
   MachineOptions options;
-  if (const char* drives = NonEmptyVariable("KORVANE_DRIVES")) options.drives = drives;
+  auto problem = [&options](const char* name, const char* value, const std::string& what) {
+    options.problems.push_back(std::string(name) + ": \"" + value + "\": " + what);
+  };
+  if (const char* drives = NonEmptyVariable("KORVANE_DRIVES")) {
+    options.drives = drives;
+    for (std::string& line : DriveMapProblems(drives)) options.problems.push_back(std::move(line));
+  }
   if (const char* faults = NonEmptyVariable("KORVANE_DISK_FAULTS")) options.disk_faults = faults;
   if (const char* version = NonEmptyVariable("KORVANE_DOSVER")) {
-    options.dos_version = ParseDosVersion(version, options.dos_version);
+    const DosVersion read = ParseDosVersion(version, DosVersion{0, 0});
+    if (read.major == 0) {
+      problem("KORVANE_DOSVER", version, "not a DOS version such as 3.30; 5.00 is used");
+    } else {
+      options.dos_version = read;
+    }
   }
-  if (const char* video = NonEmptyVariable("KORVANE_VIDEO")) options.video = video;
+  if (const char* video = NonEmptyVariable("KORVANE_VIDEO")) {
+    if (ParseVideoOption(video).unknown_word) {
+      problem("KORVANE_VIDEO", video, "no such display adapter; vga is used");
+    } else {
+      options.video = video;
+    }
+  }
   if (const char* memory = NonEmptyVariable("KORVANE_MEMORY")) {
     char* end = nullptr;
     unsigned long kb = std::strtoul(memory, &end, 10);
-    if (end != memory && *end == '\0')
-      options.memory_kb = static_cast<unsigned>(kb > 640 ? 640 : kb);
+    if (end == memory || *end != '\0' || memory[0] == '-') {
+      problem("KORVANE_MEMORY", memory, "not a number of KB; 640 is used");
+    } else if (kb > 640) {
+      problem("KORVANE_MEMORY", memory, "more than 640 KB; 640 is used");
+    } else {
+      options.memory_kb = static_cast<unsigned>(kb);
+    }
   }
   if (const char* mouse = NonEmptyVariable("KORVANE_MOUSE")) {
-    options.mouse = std::string_view(mouse) == "0" ? 0 : 1;
+    const std::string_view value(mouse);
+    if (value == "0" || value == "1") {
+      options.mouse = value == "0" ? 0 : 1;
+    } else {
+      problem("KORVANE_MOUSE", mouse, "not 0 or 1; the mouse is there when the terminal has one");
+    }
   }
   options.host_directory = HostWorkingDirectory();
   options.program_directory = ProgramDirectory();
@@ -199,6 +228,10 @@ int RunDosProgram(int argc, char** argv, const ProgramImage& image, int (*dos_ma
   Machine& machine = *program_machine;
   SetTheMachine(&machine);
 
+  // The settings are told about once a session, before the screen opens.
+  if (!handoff) {
+    for (const std::string& line : options.problems) std::fprintf(stderr, "%s\n", line.c_str());
+  }
   Dos& dos = machine.dos();
   if (handoff) {
     machine.console().ReturnsToParent();

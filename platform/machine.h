@@ -29,6 +29,9 @@ struct MachineOptions {
   // The host environment ("NAME=value"), which boot turns into the first
   // command interpreter's DOS environment (empty in tests unless set).
   std::vector<std::string> environment;
+  // One line for each setting that could not be used as written: the
+  // setting, its value, what is wrong and what is used instead.
+  std::vector<std::string> problems;
 
   static MachineOptions FromEnvironment();
 };

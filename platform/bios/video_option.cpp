@@ -26,9 +26,13 @@ VideoOption ParseVideoOption(std::string_view text) {
       option.compaq = true;
       continue;
     }
+    bool known = false;
     for (const auto& [name, adapter] : kNames) {
-      if (word == name) option.adapter = adapter;
+      if (word != name) continue;
+      option.adapter = adapter;
+      known = true;
     }
+    if (!known) option.unknown_word = true;
   }
   return option;
 }

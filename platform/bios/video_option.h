@@ -12,6 +12,7 @@ namespace platform {
 struct VideoOption {
   VideoAdapter adapter = VideoAdapter::kVga;
   bool compaq = false;
+  bool unknown_word = false;  // the text held a word that names nothing
 };
 VideoOption ParseVideoOption(std::string_view text);
 

@@ -38,33 +38,77 @@ void SetDiskette(DriveSpec& spec) {
   }
 }
 
-}  // namespace
+// What one item of a drive map says.
+enum class ItemVerdict : uint8_t { kDrive, kNoLetter, kNoDirectory, kEmptyPath };
 
-std::vector<DriveSpec> ParseDriveMap(std::string_view text) {
-  std::map<char, DriveSpec> drives;
+// Reads one item ("C=/dir") into `spec`.
+ItemVerdict ReadItem(std::string_view item, DriveSpec& spec) {
+  if (item.size() < 2 || item[1] != '=') return ItemVerdict::kNoLetter;
+  char letter = item[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return ItemVerdict::kNoLetter;
+  spec.letter = letter;
+  spec.path = std::string(item.substr(2));
+  struct stat st {};
+  bool directory = !spec.path.empty() && stat(spec.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (letter <= 'B' && !directory) {
+    SetDiskette(spec);
+    return ItemVerdict::kDrive;
+  }
+  if (spec.path.empty()) return ItemVerdict::kEmptyPath;
+  return directory ? ItemVerdict::kDrive : ItemVerdict::kNoDirectory;
+}
+
+// Calls `each` with every item of the map, blank items skipped.
+template <typename Each>
+void ForEachItem(std::string_view text, Each each) {
   while (!text.empty()) {
     size_t end = text.find(';');
     std::string_view item = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (item.size() < 2 || item[1] != '=') continue;
-    char letter = item[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') continue;
-    DriveSpec spec;
-    spec.letter = letter;
-    spec.path = std::string(item.substr(2));
-    struct stat st {};
-    bool directory = !spec.path.empty() && stat(spec.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (letter <= 'B' && !directory) {
-      SetDiskette(spec);
-    } else if (spec.path.empty()) {
-      continue;
-    }
-    drives[letter] = spec;
+    if (!item.empty()) each(item);
   }
+}
+
+}  // namespace
+
+std::vector<DriveSpec> ParseDriveMap(std::string_view text) {
+  std::map<char, DriveSpec> drives;
+  ForEachItem(text, [&](std::string_view item) {
+    DriveSpec spec;
+    if (ReadItem(item, spec) == ItemVerdict::kDrive) drives[spec.letter] = spec;
+  });
   std::vector<DriveSpec> out;
   for (auto& [letter, spec] : drives) out.push_back(spec);
   return out;
+}
+
+std::vector<std::string> DriveMapProblems(std::string_view text) {
+  std::vector<std::string> problems;
+  std::map<char, int> named;
+  ForEachItem(text, [&](std::string_view item) {
+    DriveSpec spec;
+    const ItemVerdict verdict = ReadItem(item, spec);
+    const std::string quoted = "KORVANE_DRIVES: \"" + std::string(item) + "\": ";
+    const std::string drive = std::string(1, spec.letter) + ":";
+    switch (verdict) {
+      case ItemVerdict::kNoLetter:
+        problems.push_back(quoted + "not a drive (LETTER=PATH); it is left out");
+        return;
+      case ItemVerdict::kNoDirectory:
+        problems.push_back(quoted + "no such directory; there is no drive " + drive);
+        return;
+      case ItemVerdict::kEmptyPath:
+        problems.push_back(quoted + "no directory given; there is no drive " + drive);
+        return;
+      case ItemVerdict::kDrive:
+        if (++named[spec.letter] > 1) {
+          problems.push_back(quoted + "drive " + drive + " is named again; this last one is used");
+        }
+        return;
+    }
+  });
+  return problems;
 }
 
 }  // namespace platform

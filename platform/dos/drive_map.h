@@ -19,10 +19,15 @@ struct DriveSpec {
 };
 
 // The drives of a drive map, in letter order; a letter named twice takes its
-// last setting, items without a letter A-Z and "=" are left out. A and B
+// last setting, items without a letter A-Z and "=" are left out, and so is a
+// fixed disk whose directory does not exist. A and B
 // are diskette drives unless their path is a host directory; a diskette's
 // type comes from its suffix (also after an empty path: "A=:720K" is a
 // 720 KB drive with its door open), else from the image's size, else 1.44M.
 std::vector<DriveSpec> ParseDriveMap(std::string_view text);
+
+// A line for each item of a drive map that cannot be used as written: the
+// item, what is wrong, and what is done instead.
+std::vector<std::string> DriveMapProblems(std::string_view text);
 
 }  // namespace platform

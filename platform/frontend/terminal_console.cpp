@@ -333,6 +333,9 @@ void TerminalConsole::Redraw() {
   bool hidden = (cursor_.shape & 0x2000) != 0 || cursor_.row >= kScreenRows ||
                 cursor_.column >= kScreenColumns;
   curs_set(hidden ? 0 : end - start >= 3 ? 2 : 1);
+  // A hidden cursor stays where the drawing left it: no move, and no
+  // attribute reset for one, is sent.
+  leaveok(stdscr, hidden ? TRUE : FALSE);
   if (!hidden) {
     move((lines_ - kScreenRows) / 2 + cursor_.row,
          (columns_ - kScreenColumns) / 2 + cursor_.column);

@@ -4,6 +4,7 @@
 
 #include "shell/config/sort_keys.h"
 #include "shell/services/dos_services.h"
+#include "shell/services/safe_file_write.h"
 #include "shell/services/shell_state.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/color_scheme.h"
@@ -109,13 +110,10 @@ int ReadConfig() {
   return 1;
 }
 
-int SaveConfig() {
-  const ConfigPath path;
-  const uint16_t handle = DosCreate(path.text);
-  if (handle == 0 || LastDosError != 0) {
-    (void)ReportFileError(TheShell().programDirectory, config_file::kFileName);
-    return 0;
-  }
+namespace {
+
+// Fills a new KORVANE.CFG with the block and its strings.
+void WriteConfig(uint16_t handle, const void*) {
   uint8_t block[config_file::kBlockSize];
   EncodeConfigBlock(g_config, block);
   (void)DosWrite(handle, block, sizeof block);
@@ -126,14 +124,22 @@ int SaveConfig() {
     // A counted string holds at most 255 characters.
     WriteCountedString(handle, g_config.title, static_cast<uint8_t>(strnlen(g_config.title, 255)));
   }
-  (void)DosClose(handle);
-  // A write that fell short (a full disk) leaves a file that the next start
-  // cannot trust; it is reported like a file that could not be created.
-  if (LastDosError != 0) {
-    (void)ReportFileError(TheShell().programDirectory, config_file::kFileName);
-    return 0;
-  }
-  return 1;
+}
+
+}  // namespace
+
+int SaveConfig() {
+  const ConfigPath path;
+  // The old file stays until the new one is whole, so a full disk or a
+  // crash in the middle never costs the next start its settings.
+  const SafeFileWrite written =
+      WriteFileSafely(path.text, config_file::kTemporaryName, &WriteConfig, nullptr);
+  if (written == SafeFileWrite::kWritten) return 1;
+  // A file that cannot take the new settings (read-only) is one that could
+  // not be created, as when it was rewritten in place.
+  if (written == SafeFileWrite::kNotReplaced) LastDosFunction = kFunctionCreate;
+  (void)ReportFileError(TheShell().programDirectory, config_file::kFileName);
+  return 0;
 }
 
 }  // namespace korvane

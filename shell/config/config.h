@@ -12,6 +12,8 @@ namespace korvane {
 // title flag is non-zero.
 namespace config_file {
 inline constexpr char kFileName[] = "KORVANE.CFG";
+// Where a new KORVANE.CFG is written before it takes the name.
+inline constexpr char kTemporaryName[] = "$$$.CFG";
 constexpr uint16_t kBlockSize = 52;
 // The block starts with these six characters and a zero byte; the eighth
 // byte of the stamp field is not looked at.

@@ -140,7 +140,9 @@ bool FormatDiskette(char letter) {
   SetFatEntry(state.fat, 1, 0xFFF);
 
   BeginLongOperation();
-  FlushInput();
+  // Keys typed before the work began are thrown away; a right button press
+  // stays for the first look between tracks.
+  while (KeyReady() != key::kNone) (void)ReadKey();
   const int result = FormatAllTracks(state.drive);
   EndLongOperation();
   if (result < 0) {

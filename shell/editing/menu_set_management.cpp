@@ -45,9 +45,10 @@ const char* LastSeparator(const char* path) {
   return found;
 }
 
-// Whether `name` names a directory (a drive's root too).
+// Whether `name` names a directory (a drive's root too). A name with "/"
+// names none, though the host's paths would take it as a separator.
 bool IsDirectory(const char* name) {
-  if (std::strpbrk(name, "*?") != nullptr) return false;
+  if (std::strpbrk(name, "*?/") != nullptr) return false;
   char path[96];
   CopyInto(path, name);
   size_t length = std::strlen(path);
@@ -190,10 +191,12 @@ bool WriteNewMenuSet(const char* name) {
     case SetFileWrite::kWritten:
       return true;
     case SetFileWrite::kNotCreated:
+    case SetFileWrite::kNotReplaced:
+      // A file that may not be written over cannot be created either.
+      LastDosError = 0;
       ShowError("Korvane can't create the menu set.");
       return false;
     case SetFileWrite::kWriteFailed:
-    case SetFileWrite::kNotReplaced:
       (void)ReportFileError(name, "");
       return false;
   }

@@ -56,8 +56,4 @@ void RemoveBusyBox() {
   g_saved = nullptr;
 }
 
-bool BusyBoxShown() {
-  return g_saved != nullptr;
-}
-
 }  // namespace korvane

@@ -10,6 +10,5 @@ void ShowBusyBox(const char* first);
 void SetBusyBoxSecondLine(const char* second);
 // Takes the box off the screen (nothing when none is shown).
 void RemoveBusyBox();
-[[nodiscard]] bool BusyBoxShown();
 
 }  // namespace korvane

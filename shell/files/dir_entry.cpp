@@ -34,8 +34,7 @@ void PadTo(char* text, int used, int width) {
   text[width] = '\0';
 }
 
-}  // namespace
-
+// The date (9 columns) as the date template writes it.
 void FormatEntryDate(uint16_t date, const char* dateTemplate, char* out) {
   const int day = date & 0x1F;
   const int month = (date >> 5) & 0x0F;
@@ -57,6 +56,8 @@ void FormatEntryDate(uint16_t date, const char* dateTemplate, char* out) {
   PadTo(out, static_cast<int>(p - out), kDateColumns);
 }
 
+// The time (6 columns) as the time template and the 24-hour setting write
+// it.
 void FormatEntryTime(uint16_t time, const char* timeTemplate, bool twentyFourHour, char* out) {
   int hour = time >> 11;
   const int minute = (time >> 5) & 0x3F;
@@ -82,6 +83,8 @@ void FormatEntryTime(uint16_t time, const char* timeTemplate, bool twentyFourHou
   }
   PadTo(out, static_cast<int>(p - out), kTimeColumns);
 }
+
+}  // namespace
 
 void WriteEntryName(char* line, const char* name) {
   std::memset(line, ' ', kNameColumns);

@@ -53,13 +53,9 @@ struct DateTimeStyle {
   bool twentyFourHour;
 };
 
-// Writes the entry line of `file` into `line` (kEntryTextSize bytes).
+// Writes the entry line of `file` into `line` (kEntryTextSize bytes). The
+// date takes 9 columns and the time 6; the year is written with two digits.
 void BuildEntryLine(const FoundFile& file, const DateTimeStyle& style, char* line);
-
-// The date (9 columns) and the time (6 columns) as an entry line shows them;
-// the year is written with two digits.
-void FormatEntryDate(uint16_t date, const char* dateTemplate, char* out);
-void FormatEntryTime(uint16_t time, const char* timeTemplate, bool twentyFourHour, char* out);
 
 // Whether the entry line is that of a directory ("<DIR>   " in columns
 // 36-43).

@@ -368,9 +368,4 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10) {
   return key;
 }
 
-void RedrawFileManager() {
-  Menu* list = TheFileManager().activeList;
-  if (list != nullptr) DrawListScreen(list);
-}
-
 }  // namespace korvane

@@ -24,11 +24,6 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10);
 // The status line at the bottom of the screen.
 void ShowStatusLine(const char* text);
 
-// Redraws the active list's whole screen (after a command).
-void RedrawFileManager();
-// Redraws the counters of `list`.
-void DrawCounters(const Menu* list);
-
 // Asks whether to drop the selection before a change that loses it:
 // true when the user pressed Enter (the marks are then cleared by the
 // re-read), false for Esc.

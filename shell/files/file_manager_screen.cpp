@@ -84,17 +84,7 @@ void CountText(char* out, int count, const char* one, const char* many, int widt
   out[length] = '\0';
 }
 
-}  // namespace
-
-void ShowStatusLine(const char* text) {
-  PushWindow(1, kStatusRow, kScreenColumns, kStatusRow);
-  SetAttr(kRoleStatus);
-  ClearWindow();
-  GotoXY(2, 1);
-  PutText(text);
-  PopWindow();
-}
-
+// The counters below the list box.
 void DrawCounters(const Menu* list) {
   const int left = ListLeft(list);
   const bool directoryList = list == &TheFileManager().directoryList;
@@ -129,6 +119,17 @@ void DrawCounters(const Menu* list) {
   PutTextAt(kFirstCounterRow - 1, left + 1, attribute, text);
   FormatText(text, "%s          %s", directoryCount, freeSpace);
   PutTextAt(kFirstCounterRow, left + 1, attribute, text);
+}
+
+}  // namespace
+
+void ShowStatusLine(const char* text) {
+  PushWindow(1, kStatusRow, kScreenColumns, kStatusRow);
+  SetAttr(kRoleStatus);
+  ClearWindow();
+  GotoXY(2, 1);
+  PutText(text);
+  PopWindow();
 }
 
 void DrawFileListPanel(Menu* list) {

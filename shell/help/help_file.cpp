@@ -100,10 +100,11 @@ bool OpenHelpFile(const char* programDirectory) {
     UnreportedReads reads;
     complete = ReadHelpTrees(source, trees);
   }
-  if (!complete) {
-    (void)StreamClose(stream);
-    return false;
-  }
+  // A damaged file still leaves the shell its help: the topics of the index
+  // that were read whole (an index is read only behind a whole header and
+  // code tree), or none, and F1 says "No help available".
+  // The line buffer then holds that one line.
+  if (!complete && trees.firstTopic == nullptr) trees.lineCount = 1;
   help.stream = stream;
   help.trees = trees;
   help.lineBuffer =
@@ -138,7 +139,8 @@ int LoadHelpText(int count, const uint16_t* words, char* buffer, int maxLines) {
       found = source.SeekTo(topic->textOffset);
     }
     if (found) DecodeHelpText(buffer, help_format::kLineStride, maxLines, lines);
-    return lines;
+    // A text that a damaged file has lost is no help either.
+    if (lines > 0) return lines;
   }
   std::memcpy(buffer, kNoHelp, sizeof kNoHelp);
   return 1;

@@ -21,8 +21,9 @@ HelpFile& TheHelpFile();
 
 // Opens KORVANE.HLP in `programDirectory`, reads both trees and allocates
 // the line buffer. A file that does not open is reported (file-error report
-// with name and directory); a damaged one is closed unreported. False in
-// both cases: the shell cannot go on without its help file.
+// with name and directory) and gives false: the shell cannot go on without
+// its help file. A damaged one is kept with what of its index could be read
+// whole (perhaps nothing), unreported.
 [[nodiscard]] bool OpenHelpFile(const char* programDirectory);
 
 // Closes the open help file (nothing when none is open), so that a restart

@@ -76,7 +76,8 @@ struct HelpTrees {
 
 // Reads the header and both trees from the start of the file. False for a
 // file that ends inside them, has N = 0 or trees deeper than the format
-// allows; nodes read so far are not given back (the caller gives up).
+// allows; the nodes read whole stay linked (an index only behind a whole
+// header and code tree), so a cut index still finds the topics before the cut.
 [[nodiscard]] bool ReadHelpTrees(HelpSource& source, HelpTrees& trees);
 
 // Looks the words up in the index that starts at `first`, with a key 0 on

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include "shell/services/safe_file_write.h"
 
 namespace korvane {
 
-// How writing a menu set file through its temporary file ended: written;
-// the temporary could not be created; writing it failed; or it could not
-// take the file's name (a read-only file, for one).
-enum class SetFileWrite { kWritten, kNotCreated, kWriteFailed, kNotReplaced };
-
-// What fills the new file: writes to the open `stream`, leaving failures in
-// the pending DOS error.
-using SetFileWriter = void (*)(uint16_t stream, const void* data);
+using SetFileWrite = SafeFileWrite;
+using SetFileWriter = SafeFileWriter;
 
 // Writes a menu set file (the set, the clipboard, a new set) at `path`
-// without ever leaving a broken one under that name: `write` fills "$$$.SET"
-// in the same directory, which then takes the name in one step, so an
-// interruption at any moment leaves the old file or the new one. On failure
-// the temporary file is gone, the file at `path` is as it was, and the DOS
-// error of the failed step is pending for the caller's report.
+// through "$$$.SET" in the same directory (see WriteFileSafely).
 [[nodiscard]] SetFileWrite WriteSetFileSafely(const char* path, SetFileWriter write,
                                               const void* data);
 

@@ -124,12 +124,10 @@ uint8_t MachineIdByte() {
 }
 
 uint32_t BiosTickCount() {
-  // The timer interrupt of a PC keeps the count going; here the BIOS brings
-  // it up to the clock when asked.
-  TheBios().UpdateTickCount();
-  platform::PcMemory& memory = platform::TheMachine().memory();
-  return memory.ReadWord(0x0040, 0x006C) | static_cast<uint32_t>(memory.ReadWord(0x0040, 0x006E))
-                                               << 16;
+  platform::Registers r;
+  r.set_ah(0x00);
+  TheBios().TimeOfDay(r);
+  return static_cast<uint32_t>(r.cx) << 16 | r.dx;
 }
 
 }  // namespace korvane

@@ -55,7 +55,8 @@ void DisketteService(platform::Registers& r);
 
 // ---- timer ----
 
-// The BIOS tick count at 0040:006C (18.2 a second), as time has moved it.
+// The BIOS tick count (18.2 a second), read with interrupt 1Ah: a look at
+// the clock.
 [[nodiscard]] uint32_t BiosTickCount();
 
 }  // namespace korvane

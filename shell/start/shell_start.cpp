@@ -454,13 +454,25 @@ int ShellMain(platform::Machine& machine) {
   if (address.is_null()) return RefuseToRun(machine);
   TheShell().handoffAddress = address;
 
+  // No jump leaves its recovery point: every way out of low memory ends in
+  // the restart's box or, where that cannot help, the fatal memory message.
   for (;;) {
     const uint32_t returnOffset = Handoff().returnItemOffset();
     try {
       return StartPass(returnOffset, adapter);
     } catch (const RecoveryJump& jump) {
       if (jump.value >= 0) return Leave(jump.value);
+      // A restart that runs out again before its menu shows would only
+      // repeat itself.
+      if (TheShell().warmRestart) return Fatal(kNotEnoughMemory);
+    }
+    try {
       RestartAfterOutOfMemory();
+    } catch (const RecoveryJump& jump) {
+      // The restart's own box: the key script ended under it, or there was
+      // no memory even for the box.
+      if (jump.value >= 0) return Leave(jump.value);
+      return Fatal(kNotEnoughMemory);
     }
   }
 }

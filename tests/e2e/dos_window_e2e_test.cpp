@@ -149,7 +149,7 @@ TEST_F(InstalledDosWindow, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) 
 // Headless, the text of a newly highlighted command comes once the script
 // has let time pass, and the field follows the highlight at once.
 TEST_F(InstalledDosWindow, TheReferenceFollowsTheHighlightOnceTimePasses) {
-  dir_.WriteFile("keys", "Alt-W\nDown\nscreen\nsleep 500\nsleep 1\nsleep 1\nscreen\nEsc\nAlt-X\n");
+  dir_.WriteFile("keys", "Alt-W\nDown\nscreen\nsleep 500\nscreen\nEsc\nAlt-X\n");
   testing::HostRun run;
   run.program = dir_.PathOf("KORVANE.EXE");
   run.directory = dir_.path();

@@ -12,6 +12,7 @@
 
 #include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_dumps.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -137,22 +138,6 @@ TEST_F(InstalledKorvane, ProgramsRunInTheirDirectoryAndTheShellComesBackToThem) 
       << JoinRows(last);
 }
 
-// The screens that a headless run appended, split at the "----" lines.
-std::vector<std::string> Screens(const std::string& dump) {
-  std::vector<std::string> screens(1);
-  std::istringstream lines(dump);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line == "----") {
-      screens.emplace_back();
-    } else {
-      screens.back() += line + "\n";
-    }
-  }
-  screens.pop_back();
-  return screens;
-}
-
 // Runs the installed loader headless with `keys` as its script; the screens
 // it appended.
 using Environment = std::map<std::string, std::optional<std::string>>;
@@ -169,7 +154,8 @@ std::vector<std::string> RunHeadless(Environment environment, const ScratchDirec
   run.environment["KORVANE_SCREEN"] = dir.PathOf("screens");
   for (const auto& [name, value] : more) run.environment[name] = value;
   result = testing::RunHostProgram(run);
-  return dir.Exists("screens") ? Screens(dir.ReadFile("screens")) : std::vector<std::string>{};
+  return dir.Exists("screens") ? testing::SplitScreenDumps(dir.ReadFile("screens"))
+                               : std::vector<std::string>{};
 }
 
 // A script stands for a person at the keyboard: no step needs padding, and
@@ -240,6 +226,74 @@ TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
   EXPECT_NE(result.output.find("said-in-a-list"), std::string::npos) << click << result.output;
 }
 
+// A help file cut short (or empty) costs the user no shell: it starts and
+// F1 answers with what the file still has, or "No help available".
+TEST_F(InstalledKorvane, ACutHelpFileStillLetsTheShellStartAndF1Answer) {
+  const std::string whole = dir_.ReadFile("KORVANE.HLP");
+  for (const size_t size : {size_t{0}, size_t{7}, whole.size() / 3, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    dir_.WriteFile("KORVANE.HLP", whole.substr(0, size));
+    testing::HostRunResult result;
+    const std::vector<std::string> screens =
+        RunHeadless(HeadlessEnvironment(), dir_, "F1\nscreen\n", result);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens[0].find("Press Escape to cancel."), std::string::npos) << screens[0];
+    if (size == 0) {
+      EXPECT_NE(screens[0].find("No help available"), std::string::npos) << screens[0];
+    }
+  }
+}
+
+// A KORVANE.CFG asking for no minimum memory, with a main menu title and
+// string A when `strings`.
+std::string LowMemoryConfig(bool strings) {
+  std::string block(52, '\0');
+  block.replace(0, 6, "043090");
+  block[8] = strings ? 1 : 0;   // string A follows
+  block[12] = 1;                // colour scheme
+  block[18] = strings ? 1 : 0;  // the title follows
+  block.replace(22, 8, "mm/dd/yy");
+  block.replace(36, 5, "hh:mm");
+  block[48] = '>';
+  block[49] = '*';
+  if (!strings) return block;
+  for (const std::string text : {"string A", "Main programs"}) {
+    block += static_cast<char>(text.size());
+    block += text;
+    block += '\0';
+  }
+  return block;
+}
+
+// No memory size crashes the shell: from 16 KB up to where the menu shows,
+// every run ends in one of the memory messages.
+TEST_F(InstalledKorvane, EveryMemorySizeEndsInAMemoryMessageOrTheMenu) {
+  for (const bool strings : {false, true}) {
+    SCOPED_TRACE(strings);
+    dir_.WriteFile("KORVANE.CFG", LowMemoryConfig(strings));
+    bool started = false;
+    for (int kb = 16; kb <= 640 && !started; ++kb) {
+      SCOPED_TRACE(kb);
+      testing::HostRunResult result;
+      const std::vector<std::string> screens = RunHeadless(
+          HeadlessEnvironment(), dir_, "", result, {{"KORVANE_MEMORY", std::to_string(kb)}});
+      ASSERT_EQ(result.output.find("terminate"), std::string::npos) << result.output;
+      ASSERT_TRUE(result.exit_code == 0 || result.exit_code == 255) << result.output;
+      std::string seen = result.output;
+      for (const std::string& screen : screens) seen += screen;
+      started = seen.find("F1-Help") != std::string::npos;
+      const bool told =
+          seen.find("You don't have enough memory to run ZUM:Korvane.") != std::string::npos ||
+          seen.find("There is not enough memory available to do this operation") !=
+              std::string::npos ||
+          seen.find("You don't have enough memory to run ZUM: Korvane.") != std::string::npos;
+      ASSERT_TRUE(started || told) << seen;
+    }
+    EXPECT_TRUE(started);
+  }
+}
+
 // A shell that ends before it reads its script still leaves its message.
 TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
   std::filesystem::remove(dir_.PathOf("KORVANE.CFG"));
@@ -247,6 +301,13 @@ TEST_F(InstalledKorvane, AFatalMessageIsLeftInTheScreenFile) {
   std::vector<std::string> screens = RunHeadless(HeadlessEnvironment(), dir_, "", result);
   ASSERT_FALSE(screens.empty());
   EXPECT_EQ(screens.back().rfind("Korvane can't run without a valid configuration file.", 0), 0u)
+      << screens.back();
+
+  // The minimum memory of the installed configuration is more than is free.
+  dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+  screens = RunHeadless(HeadlessEnvironment(), dir_, "", result, {{"KORVANE_MEMORY", "64"}});
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.back().rfind("You don't have enough memory to run ZUM:Korvane.", 0), 0u)
       << screens.back();
 }
 

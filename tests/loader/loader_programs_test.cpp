@@ -51,6 +51,37 @@ TEST_F(LoaderProgramTest, ShellStartedByHandRefusesToRun) {
   EXPECT_NE(result.output.find("You must run KORVANE."), std::string::npos) << result.output;
 }
 
+// Each setting that cannot be used as written is told once, on stderr,
+// before anything runs; the session goes on with the default for it.
+TEST_F(LoaderProgramTest, BadSettingsAreToldOnceAndTheRunGoesOn) {
+  Install(KORVANE_SHELL_PROGRAM);
+  extra_environment_ = {
+      {"KORVANE_DRIVES", "C=" + dir_.path() + ";garbage;D=/nonexistent;C=" + dir_.path()},
+      {"KORVANE_VIDEO", "foo"},
+      {"KORVANE_MEMORY", "abc"},
+      {"KORVANE_DOSVER", "x"},
+      {"KORVANE_MOUSE", "yes"}};
+  const HostRunResult result = Run("KORVANE.EXE");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string home = "C=" + dir_.path();
+  for (const std::string& line :
+       {std::string("KORVANE_DRIVES: \"garbage\": not a drive (LETTER=PATH); it is left out\n"),
+        std::string(
+            "KORVANE_DRIVES: \"D=/nonexistent\": no such directory; there is no drive D:\n"),
+        "KORVANE_DRIVES: \"" + home + "\": drive C: is named again; this last one is used\n",
+        std::string("KORVANE_VIDEO: \"foo\": no such display adapter; vga is used\n"),
+        std::string("KORVANE_MEMORY: \"abc\": not a number of KB; 640 is used\n"),
+        std::string("KORVANE_DOSVER: \"x\": not a DOS version such as 3.30; 5.00 is used\n"),
+        std::string("KORVANE_MOUSE: \"yes\": not 0 or 1; the mouse is there when the terminal "
+                    "has one\n")}) {
+    const size_t at = result.output.find(line);
+    EXPECT_NE(at, std::string::npos) << line << result.output;
+    EXPECT_EQ(result.output.find(line, at + 1), std::string::npos) << line << result.output;
+  }
+  extra_environment_ = {{"KORVANE_MEMORY", "512"}, {"KORVANE_VIDEO", "cga,compaq"}};
+  EXPECT_EQ(Run("KORVANE.EXE").output.find("KORVANE_"), std::string::npos);
+}
+
 TEST_F(LoaderProgramTest, LoaderWithoutTheShellImageBesideIt) {
   Install(nullptr);
   for (const char* version : {"5.00", "3.30", "2.11"}) {

@@ -49,8 +49,16 @@ void DialogScreen::TakeSnapshot() {
   if (self.snapshots_.empty() || self.snapshots_.back() != now) self.snapshots_.push_back(now);
   if (!self.console().events.empty()) {
     self.idle_waits_ = 0;
+    self.settled_ = false;
     return;
   }
+  // A look of another kind (the mouse's) may have taken the last input into
+  // the BIOS, to be read at the next turn: the next input waits one turn more.
+  if (!self.settled_) {
+    self.settled_ = true;
+    return;
+  }
+  if (!self.pending_.empty()) self.settled_ = false;
   if (!self.pending_.empty() && self.pending_.front().empty()) {
     self.machine_.clock().milliseconds += self.pauses_.front();
     self.pauses_.pop_front();

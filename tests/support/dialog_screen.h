@@ -87,6 +87,7 @@ class DialogScreen {
   std::vector<ScreenCells> snapshots_;
   std::vector<ScreenCells> input_screens_;
   int idle_waits_ = 0;
+  bool settled_ = false;  // the console's queue was empty at the last wait too
 };
 
 }  // namespace korvane::testing

@@ -26,7 +26,10 @@ class FakeConsole : public platform::Console {
   bool HasColor() const override { return has_color; }
   void Tone(unsigned hertz, unsigned milliseconds) override;
   void WriteText(std::string_view text) override { output += text; }
-  void Release() override { ++releases; }
+  void Release() override {
+    ++releases;
+    shown_at_release = shown;
+  }
   void Reclaim() override { ++reclaims; }
 
   void QueueKey(uint16_t key, uint8_t shift_flags = 0);
@@ -43,6 +46,8 @@ class FakeConsole : public platform::Console {
   std::string output;
   std::vector<std::pair<unsigned, unsigned>> tones;
   int releases = 0;
+  // The screen shown when the console was last given to a host command.
+  std::array<uint8_t, 4000> shown_at_release{};
   int reclaims = 0;
   // Called at every look at the keyboard or mouse, waiting or not (a test
   // can act at that moment, e.g. end the operation in hand).

@@ -18,7 +18,8 @@ TEST(DriveMapTest, ParsesDirectoriesImagesAndOpenDoors) {
                      "E=" + scratch.PathOf("disk720.img") + ";b=" + scratch.PathOf("disk720.img") +
                      ";junk;1=/x;F=";
   std::vector<DriveSpec> drives = ParseDriveMap(text);
-  ASSERT_EQ(drives.size(), 5u);
+  // D: names no directory and E: a file: neither is a drive.
+  ASSERT_EQ(drives.size(), 3u);
   EXPECT_EQ(drives[0].letter, 'A');
   EXPECT_TRUE(drives[0].diskette);
   EXPECT_EQ(drives[0].path, scratch.PathOf("disk.img"));
@@ -29,9 +30,20 @@ TEST(DriveMapTest, ParsesDirectoriesImagesAndOpenDoors) {
   EXPECT_EQ(drives[2].letter, 'C');
   EXPECT_FALSE(drives[2].diskette);
   EXPECT_EQ(drives[2].path, c);
-  EXPECT_EQ(drives[3].letter, 'D');
-  EXPECT_EQ(drives[4].letter, 'E');  // an image on a hard disk letter is a directory drive
-  EXPECT_FALSE(drives[4].diskette);
+
+  // Every item not used as written is told.
+  const std::vector<std::string> problems = DriveMapProblems(text);
+  const std::vector<std::string> expected = {
+      "KORVANE_DRIVES: \"D=/other\": no such directory; there is no drive D:",
+      "KORVANE_DRIVES: \"E=" + scratch.PathOf("disk720.img") +
+          "\": no such directory; there is no drive E:",
+      "KORVANE_DRIVES: \"b=" + scratch.PathOf("disk720.img") +
+          "\": drive B: is named again; this last one is used",
+      "KORVANE_DRIVES: \"junk\": not a drive (LETTER=PATH); it is left out",
+      "KORVANE_DRIVES: \"1=/x\": not a drive (LETTER=PATH); it is left out",
+      "KORVANE_DRIVES: \"F=\": no directory given; there is no drive F:",
+  };
+  EXPECT_EQ(problems, expected);
 }
 
 TEST(DriveMapTest, DisketteDefaultsAndDirectoriesOnA) {

@@ -1,11 +1,14 @@
 // Reading and writing KORVANE.CFG: every field, the strings that follow the
 // block, refused and short files, the scheme drawn on a monochrome adapter,
 // and a save that fails.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
 
+#include "platform/dos/memory_drive.h"
 #include "shell/config/sort_keys.h"
+#include "shell/services/dos_services.h"
 #include "shell/ui/color_scheme.h"
 #include "shell/ui/memory.h"
 #include "tests/shell/config/config_fixture.h"
@@ -220,6 +223,63 @@ TEST_F(ConfigTest, ASaveThatFailsIsReportedAndTheSettingStaysInMemory) {
   EXPECT_EQ(LastDosError, 0);
   EXPECT_EQ(TheShellConfig().sortOrder, kSortBySize);
   EXPECT_EQ(ConfigOnDisk(), original);
+}
+
+// A new title that does not fit on the disk: reported, and the file keeps
+// the old settings whole, so the next start reads them.
+TEST_F(ConfigTest, ASaveOnAFullDiskLeavesTheOldFileWhole) {
+  ConfigFields fields;
+  fields.title = "Old title";
+  const std::vector<uint8_t> original = ConfigBytes(fields);
+  // Room for the old file and half of a new one.
+  auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{0, (1 << 5) | 1},
+                                                       original.size() + original.size() / 2);
+  screen_.machine().dos().Mount(3, std::move(drive));
+  const uint16_t handle = DosCreate("D:\\KORVANE.CFG");
+  ASSERT_NE(handle, 0);
+  ASSERT_EQ(DosWrite(handle, original.data(), static_cast<uint16_t>(original.size())),
+            original.size());
+  ASSERT_TRUE(DosClose(handle));
+  std::snprintf(TheShell().programDirectory, sizeof TheShell().programDirectory, "D:\\");
+  ASSERT_EQ(ReadConfig(), 1);
+
+  Free(TheShellConfig().title);
+  TheShellConfig().title = static_cast<char*>(MemAlloc(10));
+  std::strcpy(TheShellConfig().title, "New title");
+  screen_.Keys({key::kEsc});
+  EXPECT_EQ(SaveConfig(), 0);
+  EXPECT_TRUE(screen_.AllInputTaken());
+  EXPECT_EQ(LastDosError, 0);
+  EXPECT_EQ(DosGetAttributes("D:\\$$$.CFG"), -1);
+  LastDosError = 0;
+
+  ASSERT_EQ(ReadConfig(), 1);
+  EXPECT_STREQ(MainMenuTitle(), "Old title");
+}
+
+// The shell killed in the middle of a save (here by the file size limit,
+// mid-write): the file still holds the old settings whole.
+TEST_F(ConfigTest, AShellKilledDuringTheSaveStartsWithTheOldSettings) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ConfigFields fields;
+  fields.title = "Old title";
+  const std::vector<uint8_t> original = ConfigBytes(fields);
+  WriteConfig(original);
+  ASSERT_EQ(ReadConfig(), 1);
+  Free(TheShellConfig().title);
+  TheShellConfig().title = static_cast<char*>(MemAlloc(10));
+  std::strcpy(TheShellConfig().title, "New title");
+  const auto saveCutShort = [] {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 40;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    (void)SaveConfig();
+    std::exit(0);
+  };
+  EXPECT_EXIT(saveCutShort(), ::testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(ConfigOnDisk(), original);
+  ASSERT_EQ(ReadConfig(), 1);
+  EXPECT_STREQ(MainMenuTitle(), "Old title");
 }
 
 // On a monochrome adapter a colour scheme is drawn as "Bold monochrome";

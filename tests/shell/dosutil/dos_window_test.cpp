@@ -154,6 +154,19 @@ class DosWindowTest : public ::testing::Test {
     };
   }
 
+  // True when the screen that the command found had `first` as its first
+  // row (and `second` as its second when given), the rest blank.
+  bool ShownBeforeTheCommand(const std::string& first, const std::string& second = "") {
+    const ScreenCells& shown = screen_.console().shown_at_release;
+    if (Row(shown, 1) != Padded(first, 80)) return false;
+    const int blankFrom = second.empty() ? 2 : 3;
+    if (!second.empty() && Row(shown, 2) != second) return false;
+    for (int row = blankFrom; row <= 25; ++row) {
+      if (Row(shown, row) != std::string(80, ' ')) return false;
+    }
+    return true;
+  }
+
   // True when some screen at a wait showed `text`.
   bool Shown(const std::string& text) {
     for (const ScreenCells& cells : screen_.Snapshots()) {
@@ -378,10 +391,12 @@ TEST_F(DosWindowTest, ACommandRunsInTheCurrentDirectoryAndTheWindowComesBack) {
   ASSERT_TRUE(screen_.AllInputTaken());
   EXPECT_EQ(dir_.ReadFile("made.txt"), "made\n");
   EXPECT_EQ(screen_.console().releases, 1);
-  // DOS's echo on the cleared screen, the pause line at the bottom.
+  // The command found DOS's echo on the cleared screen; the pause line
+  // comes at the bottom, the echo still above.
+  EXPECT_TRUE(ShownBeforeTheCommand("C>echo made > made.txt"));
   ASSERT_EQ(pause_screens_.size(), 1u);
   EXPECT_EQ(Row(pause_screens_[0], 1), Padded("C>echo made > made.txt", 80));
-  EXPECT_EQ(Row(pause_screens_[0], 2), std::string(80, ' '));
+  for (int row = 2; row < 25; ++row) EXPECT_EQ(Row(pause_screens_[0], row), std::string(80, ' '));
   EXPECT_EQ(Row(pause_screens_[0], 25), Padded("Press any key to return to Korvane", 80));
   // The window is back with the command (its trailing blanks gone) and the
   // section.
@@ -402,10 +417,8 @@ TEST_F(DosWindowTest, ACommandAsLongAsTheFieldRunsWholeAndIsEchoedWhole) {
   screen_.Keys({key::kEnter, key::kEsc});
   OpenDosWindow();
   EXPECT_EQ(dir_.ReadFile("long.txt"), word);
-  ASSERT_EQ(pause_screens_.size(), 1u);
   const std::string echo = "C>" + command;
-  EXPECT_EQ(Row(pause_screens_[0], 1), echo.substr(0, 80));
-  EXPECT_EQ(Row(pause_screens_[0], 2), Padded(echo.substr(80), 80));
+  EXPECT_TRUE(ShownBeforeTheCommand(echo.substr(0, 80), Padded(echo.substr(80), 80)));
 }
 
 // A cd moves the shell with it: the title shows where the command ended.

@@ -5,6 +5,7 @@
 #include "shell/editing/menu_set_management.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +87,28 @@ TEST_F(MenuSetManagementTest, AnExistingSetIsOverwrittenOnlyAfterTheCaution) {
   EXPECT_STREQ(handoff().menuSetName(), "old.set");
 }
 
+// A set that may not be written over cannot be created: the message, the
+// form again, and the old file as it was.
+TEST_F(MenuSetManagementTest, AReadOnlySetCannotBeCreatedOver) {
+  WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+  WriteSet("", "OLD.SET", "program Kept = ,N,kept\n");
+  const std::string before = dir_.ReadFile("old.set");
+  ASSERT_EQ(chmod(dir_.PathOf("old.set").c_str(), 0444), 0);
+  Boot();
+  Keys({key::kF4, '4'});
+  Type("OLD");
+  Keys({key::kEnter, key::kEnter, key::kEsc});
+  Pause();
+  Keys({key::kEsc});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("This menu set already exists."));
+  EXPECT_TRUE(Shown("Korvane can't create the menu set."));
+  EXPECT_TRUE(Shown("Menu set to create: OLD.SET"));
+  EXPECT_EQ(dir_.ReadFile("old.set"), before);
+  EXPECT_FALSE(dir_.Exists("$$$.set"));
+  EXPECT_STREQ(handoff().menuSetName(), "KORVANE.SET");
+}
+
 TEST_F(MenuSetManagementTest, NamesThatSwitchMenuSetsRefuses) {
   struct Case {
     const char* typed;  // behind the "C:\" that the field starts with
@@ -96,11 +119,14 @@ TEST_F(MenuSetManagementTest, NamesThatSwitchMenuSetsRefuses) {
       {"TOOLONGNAME.SET", "You must enter a valid filename."},
       {"NOPE\\", "The specified directory can't be found."},
       {"A/B.SET", "This is not a valid path or wildcard specification."},
+      {"/MENUS", "This is not a valid path or wildcard specification."},
+      {"/MENUS\\", "The specified directory can't be found."},
       {"MISSING", "The specified menu set was not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+    WriteSet("menus", "WORK.SET", "program Work = ,N,work\n");
     Boot();
     Keys({key::kF4, '3'});
     Type(c.typed);

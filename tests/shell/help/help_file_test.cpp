@@ -80,13 +80,32 @@ TEST_F(HelpFileTest, OpensTheFileAndLoadsTopicsThroughTheServiceLayer) {
   EXPECT_EQ(LastDosError, 0);
 }
 
-TEST_F(HelpFileTest, AMissingOrDamagedFileDoesNotOpen) {
-  // The file-error report of a missing file needs the screen; only the
-  // damaged file is tried here, which closes without a report.
-  dir_.WriteFile("KORVANE.HLP", std::string("KORVANE HELP\0\1\0\0", 16));
-  EXPECT_FALSE(OpenHelpFile("C:"));
-  EXPECT_EQ(TheHelpFile().stream, 0);
-  EXPECT_EQ(LastDosError, 0);
+// A file cut at any byte still opens, unreported, and answers every lookup
+// with what the cut spared of its text, or "No help available".
+TEST_F(HelpFileTest, AFileCutAnywhereOpensAndAnswersWhatItCan) {
+  WriteHelpFile("@ 1\nThe main menu\n\nChoose an item.\n\n@ 2\nFiles\n");
+  const std::string whole = dir_.ReadFile("KORVANE.HLP");
+  for (size_t size = 0; size <= whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    dir_.WriteFile("KORVANE.HLP", whole.substr(0, size));
+    ASSERT_TRUE(OpenHelpFile("C:\\"));
+    EXPECT_NE(TheHelpFile().stream, 0);
+    for (const uint16_t topic : {uint16_t{1}, uint16_t{2}}) {
+      const std::vector<std::string> lines = Load({topic}, 5);
+      ASSERT_FALSE(lines.empty());
+      if (lines != std::vector<std::string>{"No help available"}) {
+        // What the cut spared of the text.
+        const std::string text = topic == 1 ? "The main menu" : "Files";
+        EXPECT_EQ(text.rfind(lines.front(), 0), 0u) << lines.front();
+      }
+    }
+    EXPECT_EQ(LastDosError, 0);
+    CloseHelpFile();
+  }
+  // The whole file finds both topics.
+  EXPECT_EQ(Load({2}, 5), (std::vector<std::string>{"No help available"}));
+  ASSERT_TRUE(OpenHelpFile("C:\\"));
+  EXPECT_EQ(Load({2}, 5), (std::vector<std::string>{"Files"}));
 }
 
 }  // namespace
