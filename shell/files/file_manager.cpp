@@ -166,6 +166,9 @@ KeyCode RunList(Menu* list, DirectoryListAction onF10) {
     // A click on the input field edits it, the cursor after the text.
     if (key == key::kNoTarget && ClickedOnField(list)) key = key::kTextEnd;
     if (IsFieldKey(key) || key == key::kTextEnd) {
+      // A character typed at the list starts a new text; the editing keys
+      // work on the name shown.
+      if (KeyChar(key) >= ' ' && key != key::kCtrlBackspace) state.field[0] = '\0';
       key = EditInputField(list, key);
       if (key == key::kEsc || key == key::kTab || key == key::kShiftTab) continue;
       if (key != key::kEnter) {
