@@ -23,7 +23,11 @@ constexpr size_t kAbsent = static_cast<size_t>(-1);
 // A directory changed less than this long before it was listed may change
 // again without its modification time moving (the host's coarse clock).
 constexpr int64_t kRacyNanoseconds = 50'000'000;
-constexpr size_t kCachedDirectories = 64;
+// Listings are kept for many directories, so that a walk of a whole tree
+// reads each directory once; only the most recent few keep their directory
+// open (the host's limit on open descriptors).
+constexpr size_t kCachedDirectories = 4096;
+constexpr size_t kOpenDirectories = 64;
 
 struct FcbNameHash {
   size_t operator()(const FcbName& n) const {
@@ -216,12 +220,30 @@ mode_t CreationMode(const FcbName& name) {
 // that every answer comes from one snapshot. The full view (names_, by_name,
 // view_entry, entry_view) is built from those same answers, so a DOS name
 // found by the quick lookups is exactly the one the full view gives the
-// entry. `dir_fd` refers to the directory listed for as long as the listing lives.
+// entry. `dir_fd` refers to the directory listed while the listing is open;
+// a closed listing reaches its entries through the directory's host path.
 class HostListing : public DirectoryListing {
  public:
-  ~HostListing() override {
-    if (dir != nullptr) closedir(dir);
+  ~HostListing() override { Close(); }
+
+  void Close() {
+    if (dir != nullptr) {
+      closedir(dir);
+    } else if (dir_fd >= 0) {
+      close(dir_fd);
+    }
+    dir = nullptr;
+    dir_fd = -1;
   }
+
+  // Opens a closed listing again on `fd` (taken over), the directory
+  // listed as the host path reaches it now.
+  void Reopen(int fd) {
+    Close();
+    dir_fd = fd;
+  }
+
+  bool open() const { return dir_fd >= 0; }
 
   std::optional<EntryDetails> Details(size_t index) const override {
     return DetailsOfEntry(view_entry[index]);
@@ -234,7 +256,7 @@ class HostListing : public DirectoryListing {
   // The entry's details now; empty when it has gone since the read.
   std::optional<EntryDetails> DetailsOfEntry(size_t entry) const {
     struct stat st {};
-    if (fstatat(dir_fd, entries[entry].host.c_str(), &st, 0) != 0) return std::nullopt;
+    if (!StatEntry(entry, st)) return std::nullopt;
     return DetailsOf(st, Attributes(entry), read_only_fs);
   }
 
@@ -378,7 +400,7 @@ class HostListing : public DirectoryListing {
                         (e.type == DT_REG && !HasExtension(e.host));
       if (needs_mode) {
         struct stat st {};
-        if (fstatat(dir_fd, e.host.c_str(), &st, 0) != 0) {
+        if (!StatEntry(entry, st)) {
           e.type = DT_UNKNOWN;
         } else if (S_ISDIR(st.st_mode)) {
           bool leads_back = mounts->IsPseudoDevice(st.st_dev) || IsAncestor(st);
@@ -392,6 +414,12 @@ class HostListing : public DirectoryListing {
       }
     }
     return e.type != DT_UNKNOWN;
+  }
+
+  bool StatEntry(size_t entry, struct stat& st) const {
+    const std::string& host = entries[entry].host;
+    if (dir_fd >= 0) return fstatat(dir_fd, host.c_str(), &st, 0) == 0;
+    return stat(Join(directory, host).c_str(), &st) == 0;
   }
 
   // Whether the directory `st` is this one or one of the directories above
@@ -509,10 +537,18 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   if (!S_ISDIR(st.st_mode)) return Result::Fail(kErrorPathNotFound);
   auto it = cache_.find(host_directory);
   if (it != cache_.end()) {
-    const HostListing& cached = *it->second;
+    HostListing& cached = *it->second;
     if (!cached.racy && cached.inode == st.st_ino &&
         Nanoseconds(cached.modified) == Nanoseconds(st.st_mtim)) {
-      return {it->second};
+      if (cached.open()) return {it->second};
+      int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat now {};
+      if (fd >= 0 && fstat(fd, &now) == 0 && now.st_ino == cached.inode) {
+        cached.Reopen(fd);
+        KeepOpen(it->second);
+        return {it->second};
+      }
+      if (fd >= 0) close(fd);
     }
     cache_.erase(it);
   }
@@ -526,7 +562,15 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);
+  KeepOpen(listing);
   return {listing};
+}
+
+void HostDrive::KeepOpen(const std::shared_ptr<HostListing>& listing) {
+  open_.push_back(listing);
+  if (open_.size() <= kOpenDirectories) return;
+  open_.front()->Close();
+  open_.pop_front();
 }
 
 DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,11 +60,14 @@ class HostDrive : public Drive {
   DosResult<std::string> DirectoryOf(const DosPath& path, size_t count);
   DosResult<Located> Locate(const DosPath& path);
   void Forget(const std::string& host_directory) { cache_.erase(host_directory); }
+  // Queues a listing just opened; the one opened longest ago is closed.
+  void KeepOpen(const std::shared_ptr<HostListing>& listing);
 
   std::string root_;
   std::string mount_table_;
   std::shared_ptr<const HostMounts> mounts_;
   std::unordered_map<std::string, std::shared_ptr<HostListing>> cache_;
+  std::deque<std::shared_ptr<HostListing>> open_;  // oldest first
 };
 
 }  // namespace platform
