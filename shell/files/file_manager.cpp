@@ -15,6 +15,7 @@
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 #include "shell/ui/format_text.h"
+#include "shell/ui/mouse.h"
 #include "shell/ui/screen.h"
 
 namespace korvane {
@@ -94,6 +95,14 @@ bool IsFieldKey(KeyCode key) {
   }
 }
 
+// Whether the click that the list engine passed on lies on the input field.
+bool ClickedOnField(const Menu* list) {
+  const FieldPlacement place = FieldPlace(list);
+  const MouseCell cell = TheMouse().clickCell;
+  const int left = place.column - 1 + static_cast<int>(std::strlen(place.label));
+  return cell.row == place.row - 1 && cell.column >= left && cell.column < left + place.width;
+}
+
 // Edits the input field from `key`; returns the key that ended editing.
 KeyCode EditInputField(Menu* list, KeyCode key) {
   const FieldPlacement place = FieldPlace(list);
@@ -154,7 +163,12 @@ KeyCode RunList(Menu* list, DirectoryListAction onF10) {
     OpenListWindow(list);
     MenuKeyLoop(list, key);
     PopWindow();
-    if (IsFieldKey(key)) {
+    // A click on the input field edits it, the cursor after the text.
+    if (key == key::kNoTarget && ClickedOnField(list)) key = key::kTextEnd;
+    if (IsFieldKey(key) || key == key::kTextEnd) {
+      // A character typed at the list starts a new text; the editing keys
+      // work on the name shown.
+      if (KeyChar(key) >= ' ' && key != key::kCtrlBackspace) state.field[0] = '\0';
       key = EditInputField(list, key);
       if (key == key::kEsc || key == key::kTab || key == key::kShiftTab) continue;
       if (key != key::kEnter) {

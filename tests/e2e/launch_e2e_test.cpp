@@ -200,9 +200,17 @@ TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
     ASSERT_FALSE(screens.empty());
     EXPECT_NE(screens[0].find("Available memory:"), std::string::npos) << screens[0];
   }
+  // The first screen has the clock, and a minute's sleep moves it on.
   testing::HostRunResult result;
   std::vector<std::string> screens =
-      RunHeadless(HeadlessEnvironment(), dir_, "click 3 2\nscreen\n", result);
+      RunHeadless(HeadlessEnvironment(), dir_, "screen\nsleep 60000\nscreen\n", result);
+  ASSERT_GE(screens.size(), 2u);
+  const std::string first_title = screens[0].substr(0, screens[0].find('\n'));
+  const std::string later_title = screens[1].substr(0, screens[1].find('\n'));
+  EXPECT_NE(first_title.find(", 20"), std::string::npos) << first_title;
+  EXPECT_NE(first_title, later_title);
+
+  screens = RunHeadless(HeadlessEnvironment(), dir_, "click 3 2\nscreen\n", result);
   ASSERT_FALSE(screens.empty());
   EXPECT_NE(screens[0].find("Help"), std::string::npos) << screens[0];
   EXPECT_NE(screens[0].find("The menu screen"), std::string::npos) << screens[0];

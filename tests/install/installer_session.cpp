@@ -31,9 +31,12 @@ class ScriptedConsole : public FakeConsole {
   void Show(const uint8_t* cells, const platform::CursorState& cursor_state,
             const platform::PointerState& pointer_state) override {
     FakeConsole::Show(cells, cursor_state, pointer_state);
-    const std::string row = platform::ScreenTextRows(cells)[8];
-    if (row.find("Searching: ") == std::string::npos) return;
     if (std::equal(cells, cells + last_search_.size(), last_search_.begin())) return;
+    // The label at column 4 of the search box's row 5: screen column 13, row 9.
+    static constexpr char kLabel[] = "Searching: ";
+    for (int i = 0; kLabel[i] != '\0'; ++i) {
+      if (cells[(8 * 80 + 12 + i) * 2] != static_cast<uint8_t>(kLabel[i])) return;
+    }
     std::copy(cells, cells + last_search_.size(), last_search_.begin());
     LogScreen("search", cells);
   }

@@ -11,7 +11,10 @@ namespace korvane::testing {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "korvane-test-XXXXXX").string();
+  // A valid 8.3 name, so that DOS sees it under its own name: a long name
+  // would get an alias that changes while other tests' directories with
+  // the same first letters come and go beside it.
+  std::string pattern = (fs::temp_directory_path() / "kvXXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   // Canonical, so that paths compare equal to what the layer derives.
   path_ = fs::canonical(pattern).string();

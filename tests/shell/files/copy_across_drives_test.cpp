@@ -178,3 +178,38 @@ TEST_F(DisketteCopyTest, TheOneDisketteDriveIsAskedForAsDriveB) {
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// A: holds a blank diskette (an image file not made yet).
+class BlankDisketteTest : public ScratchHolder, public FileManagerTest {
+ protected:
+  BlankDisketteTest() : FileManagerTest(1 << 20, Options(scratch_)) { InstallHandlers(); }
+  ~BlankDisketteTest() override { RestoreHandlers(); }
+  static platform::MachineOptions Options(const ScratchDirectory& scratch) {
+    platform::MachineOptions options;
+    options.drives = "A=" + scratch.PathOf("blank.img") + ":360K";
+    return options;
+  }
+};
+
+// The drive check of a typed drive prefix speaks of the diskette, and Esc
+// there ends the processing with the list as it was.
+TEST_F(BlankDisketteTest, TypingTheDriveShowsTheDriveCheck) {
+  // Typed at the list, over the name of the highlighted entry.
+  for (const char* typed : {"A:\r", "A:\\\r"}) {
+    SCOPED_TRACE(typed);
+    screen_.Type(typed);
+    screen_.Keys({key::kEsc, key::kEsc});
+    OpenFileManager("*.*", false);
+    EXPECT_TRUE(EverShown(screen_, "Can't access the diskette in drive A."));
+    EXPECT_TRUE(EverShown(screen_, "The disk is not formatted."));
+    EXPECT_TRUE(EverShown(screen_, "Insert a different diskette before proceeding."));
+    EXPECT_FALSE(EverShown(screen_, "Can't change to that directory."));
+    EXPECT_TRUE(screen_.AllInputTaken());
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -237,3 +237,34 @@ TEST_F(FileListScreenTest, HidingAndShowingDirectories) {
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The file manager with a mouse.
+class FileListMouseTest : public FileManagerTest {
+ protected:
+  FileListMouseTest() : FileManagerTest(1 << 20, Options()) {}
+  static platform::MachineOptions Options() {
+    platform::MachineOptions options;
+    options.mouse = 1;
+    return options;
+  }
+};
+
+TEST_F(FileListMouseTest, AClickOnTheFieldEditsItAndAClickOnAnEntryOpensIt) {
+  AddFile("SUB\\IN.TXT", 1);
+  // The field of the file list lies on row 6 from column 38: a click there
+  // edits it, so that Esc only leaves the field. Then a click on SUB, the
+  // second entry (row 10), opens it.
+  screen_.Click(40, 5);
+  screen_.Keys({key::kEsc});
+  screen_.Click(20, 9);
+  screen_.Keys({key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(Shows(screen_.Last(), "Files in D:\\SUB\\*.*"));
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
+}  // namespace
+}  // namespace korvane::testing
