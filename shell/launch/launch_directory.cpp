@@ -3,17 +3,27 @@
 #include <cstring>
 
 #include "shell/files/file_manager.h"
+#include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
+#include "shell/ui/file_error.h"
 
 namespace korvane {
 namespace {
 
 // The longest path that DOS takes.
 constexpr size_t kPathMax = 80;
+constexpr uint16_t kErrorPathNotFound = 3;
 
 }  // namespace
 
 bool ChangeDriveAndDirectory(const char* path) {
+  if (std::strchr(path, '/') != nullptr) {
+    // DOS takes no forward slash in a path: reported as a path not found.
+    LastDosError = kErrorPathNotFound;
+    LastDosFunction = kFunctionChangeDir;
+    ReportFileError(path, "");
+    return false;
+  }
   if (std::strlen(path) > kPathMax) return false;
   char buffer[kPathMax + 1];
   std::strcpy(buffer, path);

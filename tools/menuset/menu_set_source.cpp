@@ -30,6 +30,14 @@ void Append(OpenList& list, MenuItem* item) {
   list.last = item;
 }
 
+// A word of the description as a message shows it: in double quotes, with
+// control characters spelt as escapes, so that a binary file given by
+// mistake cannot drive the terminal the faults are printed on.
+std::string Quoted(std::string_view word) {
+  const std::string spelt = SpellField(word, FieldPlace::kData);
+  return spelt.front() == '"' ? spelt : "\"" + spelt + "\"";
+}
+
 std::string_view Trim(std::string_view text) {
   const size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -179,7 +187,7 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
         if (word == "cursor" || word == "shown") {
           uint16_t value = 0;
           if (!ReadNumber(rest, value)) {
-            fault("\"" + std::string(word) + "\" needs a number");
+            fault(Quoted(word) + " needs a number");
             break;
           }
           (word == "cursor" ? menu->cursorIndex : menu->lastItemNumber) = value;
@@ -218,7 +226,7 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
       item->type = kind == "program" ? kProgramItem : kLinkedSetItem;
       item->data.text = CopyString(fields.data.c_str());
       if (!fields.has_data) {
-        fault("\"" + std::string(kind) + "\" needs \" = \" and its data");
+        fault(Quoted(kind) + " needs \" = \" and its data");
       } else if (item->type == kProgramItem && fields.data.find(',') == std::string::npos) {
         fault("a program needs DIRECTORY,PAUSE,COMMAND");
       }
@@ -234,7 +242,7 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
     } else if (kind == "list") {
       item->type = kNestedListItem;
     } else {
-      fault("unknown kind \"" + std::string(kind) + "\"");
+      fault("unknown kind " + Quoted(kind));
       FreeItemList(item);
       continue;
     }

@@ -248,5 +248,21 @@ TEST(FindFilesOnTheHost, AWalkThroughLinksAndMountsEndsWithEachRealMatchOnce) {
   EXPECT_EQ(run.Showing(kFinished), 1);
 }
 
+// A drive over the host root is walked to its end: the kernel's pseudo
+// filesystems are left out and no link leads the walk round in a circle, so
+// a name found nowhere ends with the finished box.
+TEST(FindFilesOnTheHost, AWalkOfTheHostRootEnds) {
+  ScratchDirectory scratch;
+  platform::MachineOptions options;
+  options.drives = "C=" + scratch.path() + ";D=/";
+  options.host_directory = scratch.path();
+  FindFilesScreen run(options);
+  run.screen().Type("QZXJW7K9.Q3Z");
+  run.screen().Keys({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kEsc});
+  run.Run();
+  EXPECT_TRUE(run.Matches().empty());
+  EXPECT_GE(run.Showing(kFinished), 1);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -88,9 +88,12 @@ TEST_F(LaunchTest, AProgramDirectoryThatCannotBeEnteredStopsTheLaunch) {
   EXPECT_EQ(handoff().commandBuffer()[0], 0);
   EXPECT_EQ(CurrentDirectory(), "C:\\");
   EXPECT_TRUE(screen_->AllInputTaken());
-  // A forward slash is refused before DOS is asked.
+  // A forward slash is refused before DOS is asked, and reported as a path
+  // that is not there.
+  screen_->Keys({key::kEsc});
   EXPECT_EQ(Run(AddProgram("Slash", "C:/WP,N,date")), 0);
   EXPECT_EQ(handoff().commandBuffer()[0], 0);
+  EXPECT_TRUE(screen_->AllInputTaken());
 }
 
 TEST_F(LaunchTest, AProgramItemWithoutACommaOnlyChangesDirectory) {
@@ -167,7 +170,7 @@ TEST_F(LaunchTest, CommandItemsByKeyword) {
   EXPECT_TRUE(screen_->AllInputTaken());
   // A failing "cd" is reported and still answers 1, so a list goes on; a
   // "cd" without an argument tries "*.*".
-  for (const char* name : {"cd C:\\NOPE", "cd"}) {
+  for (const char* name : {"cd C:\\NOPE", "cd", "cd C:/WP"}) {
     SCOPED_TRACE(name);
     screen_->Keys({key::kEsc});
     EXPECT_EQ(Run(NewItem(kCommandItem, name)), 1);

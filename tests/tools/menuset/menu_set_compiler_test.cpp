@@ -57,6 +57,9 @@ TEST(MenuSetCompilerTest, FaultsNameTheirLine) {
       {"\nend\n", "test:2: \"end\" without a submenu or list"},
       {"submenu Open\n  program A = ,N,a\n", "test:1: no \"end\" for this submenu or list"},
       {"menu Odd\n", "test:1: unknown kind \"menu\""},
+      // A binary file given by mistake: its bytes reach the terminal as
+      // escapes, never as control characters.
+      {"\x1b[2J\x07 Odd\n", "test:1: unknown kind \"\\x1B[2J\\x07\""},
       {"program  = ,N,a\n", "test:1: an item needs a name"},
   };
   for (const Case& c : cases) {
