@@ -313,7 +313,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   // The command finds on the terminal what this program last put on the
   // screen, and writes on from the cursor it left.
   if (!handoff) machine_.bios().Refresh();
-  machine_.console().Release();
+  machine_.console().Release(!handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
 

@@ -20,15 +20,33 @@ constexpr TypeName kTypes[] = {
     {":1.44M", DisketteType::k1440K, 1'474'560},
 };
 
-void SetDiskette(DriveSpec& spec) {
+// Whether `text` reads as a size such as "9M" or "2.88M": digits and dots
+// before a K or an M.
+bool LooksLikeAType(std::string_view text) {
+  if (text.size() < 2 || (text.back() != 'K' && text.back() != 'M')) return false;
+  text.remove_suffix(1);
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// Takes the type suffix off a diskette drive's path; false when the suffix
+// names no type (the type then follows the image's size, as without one).
+bool SetDiskette(DriveSpec& spec) {
   spec.diskette = true;
   for (const TypeName& t : kTypes) {
     std::string_view path(spec.path);
     if (path.size() >= t.suffix.size() && path.substr(path.size() - t.suffix.size()) == t.suffix) {
       spec.path.resize(path.size() - t.suffix.size());
       spec.type = t.type;
-      return;
+      return true;
     }
+  }
+  bool known = true;
+  const size_t colon = spec.path.rfind(':');
+  if (colon != std::string::npos && spec.path.find('/', colon) == std::string::npos &&
+      LooksLikeAType(std::string_view(spec.path).substr(colon + 1))) {
+    spec.path.resize(colon);
+    known = false;
   }
   struct stat st {};
   if (!spec.path.empty() && stat(spec.path.c_str(), &st) == 0) {
@@ -36,10 +54,11 @@ void SetDiskette(DriveSpec& spec) {
       if (st.st_size == t.bytes) spec.type = t.type;
     }
   }
+  return known;
 }
 
 // What one item of a drive map says.
-enum class ItemVerdict : uint8_t { kDrive, kNoLetter, kNoDirectory, kEmptyPath };
+enum class ItemVerdict : uint8_t { kDrive, kUnknownType, kNoLetter, kNoDirectory, kEmptyPath };
 
 // Reads one item ("C=/dir") into `spec`.
 ItemVerdict ReadItem(std::string_view item, DriveSpec& spec) {
@@ -52,8 +71,7 @@ ItemVerdict ReadItem(std::string_view item, DriveSpec& spec) {
   struct stat st {};
   bool directory = !spec.path.empty() && stat(spec.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (letter <= 'B' && !directory) {
-    SetDiskette(spec);
-    return ItemVerdict::kDrive;
+    return SetDiskette(spec) ? ItemVerdict::kDrive : ItemVerdict::kUnknownType;
   }
   if (spec.path.empty()) return ItemVerdict::kEmptyPath;
   return directory ? ItemVerdict::kDrive : ItemVerdict::kNoDirectory;
@@ -76,7 +94,10 @@ std::vector<DriveSpec> ParseDriveMap(std::string_view text) {
   std::map<char, DriveSpec> drives;
   ForEachItem(text, [&](std::string_view item) {
     DriveSpec spec;
-    if (ReadItem(item, spec) == ItemVerdict::kDrive) drives[spec.letter] = spec;
+    const ItemVerdict verdict = ReadItem(item, spec);
+    if (verdict == ItemVerdict::kDrive || verdict == ItemVerdict::kUnknownType) {
+      drives[spec.letter] = spec;
+    }
   });
   std::vector<DriveSpec> out;
   for (auto& [letter, spec] : drives) out.push_back(spec);
@@ -101,6 +122,11 @@ std::vector<std::string> DriveMapProblems(std::string_view text) {
       case ItemVerdict::kEmptyPath:
         problems.push_back(quoted + "no directory given; there is no drive " + drive);
         return;
+      case ItemVerdict::kUnknownType:
+        problems.push_back(
+            quoted +
+            "no such diskette type (360K, 720K, 1.2M, 1.44M); the type follows the image's size");
+        [[fallthrough]];
       case ItemVerdict::kDrive:
         if (++named[spec.letter] > 1) {
           problems.push_back(quoted + "drive " + drive + " is named again; this last one is used");

@@ -72,8 +72,10 @@ class Console {
   // DOS console output (print string, a program's messages): plain text where
   // the cursor is, outside the shell's screens.
   virtual void WriteText(std::string_view text) = 0;
-  // The terminal is handed to a command and taken back afterwards.
-  virtual void Release() = 0;
+  // The terminal is handed to a command and taken back afterwards. A host
+  // command `writes_on` the screen just shown; a program of the session
+  // (a hand-off) draws its own instead.
+  virtual void Release(bool writes_on) = 0;
   virtual void Reclaim() = 0;
   // The screen as the program finds it at its start: the terminal may show
   // something else there (a command's output), which stays until the

@@ -59,7 +59,7 @@ class HeadlessConsole : public Console {
   bool HasColor() const override { return true; }
   void Tone(unsigned, unsigned) override {}
   void WriteText(std::string_view text) override;
-  void Release() override {}
+  void Release(bool) override {}
   void Reclaim() override {}
 
   // Appends the 25 rows of `cells` to the screen file.

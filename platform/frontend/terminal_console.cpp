@@ -244,6 +244,7 @@ void TerminalConsole::StartCurses() {
   leaveok(stdscr, FALSE);
   clearok(curscr, TRUE);
   curses_active_ = true;
+  after_command_ = false;
   terminal_used_ = true;
   shown_here_ = true;
   text_since_screen_ = false;
@@ -509,15 +510,34 @@ void TerminalConsole::WriteText(std::string_view text) {
   WriteTerminal(out);
 }
 
-void TerminalConsole::Release() {
+void TerminalConsole::Release(bool writes_on) {
+  // A host command writes on the screen the terminal shows now: from here on
+  // that screen is the one found.
+  if (writes_on && curses_active_ && frame_valid_) {
+    found_ = cells_;
+    last_row_shown_ = false;
+    after_command_ = true;
+  }
   if (curses_active_) StopCurses();
   LeaveRawMode();
   released_ = true;
   terminal_used_ = true;
 }
 
+std::optional<InputEvent> TerminalConsole::Take(const Look& look, int timeout_ms) {
+  // A program that waits with the very screen a command wrote on shows it as
+  // its own again: it is drawn whole over the command's output.
+  if (look.waiting && after_command_ && !curses_active_ && !released_ &&
+      std::memcmp(cells_.data(), found_.data(), found_.size()) == 0) {
+    StartCurses();
+    if (curses_active_) Redraw();
+  }
+  return Console::Take(look, timeout_ms);
+}
+
 void TerminalConsole::Found(const uint8_t* cells) {
   if (curses_active_) return;
+  after_command_ = false;
   std::memcpy(found_.data(), cells, found_.size());
   std::memcpy(cells_.data(), cells, cells_.size());
   last_row_shown_ = false;

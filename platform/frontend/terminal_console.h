@@ -33,6 +33,10 @@ namespace platform {
 // Until curses starts, a screen that differs from that only in its last row
 // (the pause line) has the cells it changed drawn on the terminal's bottom
 // row, under what a command printed; `last_row_` is that row as drawn.
+// `after_command_` says `found_` is the screen a host command found on the
+// terminal and wrote on (Release): the same screen again is held until the
+// program waits with it (then it is the program's own screen shown again,
+// drawn whole), so that work frames before the pause line keep the output.
 // `terminal_used_` says a screen was shown or a child had the terminal, so
 // that a first program of the session ends with the new line a prompt
 // needs, and `returns_to_parent_` that this program is not the first.
@@ -51,7 +55,8 @@ class TerminalConsole : public Console {
   bool HasColor() const override { return has_color_; }
   void Tone(unsigned hertz, unsigned milliseconds) override;
   void WriteText(std::string_view text) override;
-  void Release() override;
+  std::optional<InputEvent> Take(const Look& look, int timeout_ms) override;
+  void Release(bool writes_on) override;
   void Reclaim() override;
   void Found(const uint8_t* cells) override;
   void ReturnsToParent() override { returns_to_parent_ = true; }
@@ -95,6 +100,7 @@ class TerminalConsole : public Console {
   bool shown_here_ = false;
   bool adopt_next_ = false;
   bool returns_to_parent_ = false;
+  bool after_command_ = false;
   CursorState cursor_;
   PointerState pointer_;
   std::array<uint16_t, kScreenRows * kScreenColumns> frame_{};

@@ -136,7 +136,11 @@ int RunProgramItem(const MenuItem* item) {
     return 0;
   }
   Handoff().setReturnItemOffset(ItemPosition(*CurrentMenuSet, item));
-  if (!InListFlag()) ClosingWipe();
+  if (InListFlag()) {
+    ClearWithoutWipe();
+  } else {
+    ClosingWipe();
+  }
   LeaveForCommand(tail);
 }
 

@@ -75,6 +75,10 @@ void ClosingWipe() {
   BiosClearScreen();
 }
 
+void ClearWithoutWipe() {
+  BiosClearScreen();
+}
+
 void OpeningWipeStep(int k, const uint8_t* picture) {
   for (int row = 0; row < kScreenRows; ++row) {
     SetCell(row, 0, PictureCell(picture, row, k - 1));

@@ -13,6 +13,11 @@ namespace korvane {
 // Plays the closing wipe on the 80 x 25 screen and clears it to attribute 07.
 void ClosingWipe();
 
+// Clears the screen to attribute 07 at once, as the closing wipe ends: a
+// program of a nested item list leaves without the wipe, but its output
+// still starts on a blank screen rather than over the menu.
+void ClearWithoutWipe();
+
 // Reveals `picture` (80 x 25 cells of character and attribute, 4,000 bytes)
 // with the opening wipe; at the end the screen equals it.
 void OpeningWipe(const uint8_t* picture);

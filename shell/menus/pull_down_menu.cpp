@@ -80,6 +80,13 @@ PullDownEnd RunPullDown(FunctionKeyBar* bar, FunctionKeyBarEntry*& entry) {
   NavigationState& navigation = TheNavigation();
   Menu* menu = entry->pullDown;
   HelpContextWord barWord(entry->key);
+  // A command that reaches a recovery point (a menu set switched or
+  // created) leaves through here too: the bars drawn after it must not show
+  // the entry open, nor leave out "Esc-Previous menu" for it.
+  struct ClosedOnLeaving {
+    FunctionKeyBarEntry* entry;
+    ~ClosedOnLeaving() { entry->open = 0; }
+  } closedOnLeaving{entry};
   // Drawing the bar first places the entry, under which the menu hangs.
   entry->open = 1;
   DrawFunctionKeyBar(bar);
@@ -106,7 +113,6 @@ PullDownEnd RunPullDown(FunctionKeyBar* bar, FunctionKeyBarEntry*& entry) {
     if (other != nullptr && other != entry) {
       saved.Restore();
       PopWindow();
-      entry->open = 0;
       entry = other;
       return PullDownEnd::kSwitched;
     }

@@ -153,7 +153,7 @@ int main() {
     std::printf("%-34s %7llu bytes %9.1f us\n", step.what,
                 static_cast<unsigned long long>(console.bytes_sent() - before), elapsed.count());
   }
-  console.Release();
+  console.Release(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   done = true;
   close(slave);

@@ -146,6 +146,37 @@ TEST_F(InstalledDosWindow, ATypedCommandRunsOnTheTerminalAndTheWindowComesBack) 
   ASSERT_TRUE(session.SendKeys({"M-x"}));
 }
 
+TEST_F(InstalledDosWindow, ACommandsOutputStaysOnTheScreenAboveThePauseLine) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session("cd '" + dir_.path() + "' && ./KORVANE.EXE", 80, 25, Environment());
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-w"}));
+  ASSERT_TRUE(session.WaitForText("Current path is C:\\", kStepMs, &last)) << JoinRows(last);
+
+  ASSERT_TRUE(session.SendText("echo HELLO-THERE"));
+  ASSERT_TRUE(session.WaitForText("Command: echo HELLO-THERE", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
+      << JoinRows(last);
+  // The screen, not only the terminal's history: DOS's echo, the output
+  // under it, and the pause line on the bottom row.
+  ASSERT_EQ(last.size(), 25u);
+  EXPECT_EQ(last[0], "C>echo HELLO-THERE") << JoinRows(last);
+  EXPECT_EQ(last[1], "HELLO-THERE") << JoinRows(last);
+  EXPECT_TRUE(StartsWith(last[24], "Press any key to return to Korvane")) << JoinRows(last);
+
+  ASSERT_TRUE(session.SendKeys({"Space"}));
+  ASSERT_TRUE(session.WaitForText("Command: echo HELLO-THERE", kStepMs, &last)) << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find("Current path is C:\\"), std::string::npos) << JoinRows(last);
+  EXPECT_EQ(JoinRows(last).find("Press any key to return to Korvane"), std::string::npos)
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
 // Headless, the text of a newly highlighted command comes once the script
 // has let time pass, and the field follows the highlight at once.
 TEST_F(InstalledDosWindow, TheReferenceFollowsTheHighlightOnceTimePasses) {

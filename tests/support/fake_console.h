@@ -26,7 +26,7 @@ class FakeConsole : public platform::Console {
   bool HasColor() const override { return has_color; }
   void Tone(unsigned hertz, unsigned milliseconds) override;
   void WriteText(std::string_view text) override { output += text; }
-  void Release() override {
+  void Release(bool) override {
     ++releases;
     shown_at_release = shown;
   }

@@ -46,6 +46,28 @@ TEST(DriveMapTest, ParsesDirectoriesImagesAndOpenDoors) {
   EXPECT_EQ(problems, expected);
 }
 
+// A type that no drive has is told and taken off the image's name, so the
+// image is the file named and its type follows its size.
+TEST(DriveMapTest, AnUnknownDisketteTypeIsToldAndLeftOffTheName) {
+  ScratchDirectory scratch;
+  scratch.WriteFile("disk720.img", std::string(737'280, '\0'));
+  const std::string text = "A=" + scratch.PathOf("disk720.img") + ":9M;B=" +
+                           scratch.PathOf("new.img") + ":2.88M";
+  std::vector<DriveSpec> drives = ParseDriveMap(text);
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[0].path, scratch.PathOf("disk720.img"));
+  EXPECT_EQ(drives[0].type, DisketteType::k720K);
+  EXPECT_EQ(drives[1].path, scratch.PathOf("new.img"));
+  EXPECT_EQ(drives[1].type, DisketteType::k1440K);
+  const std::string told =
+      "\": no such diskette type (360K, 720K, 1.2M, 1.44M); the type follows the image's size";
+  const std::vector<std::string> expected = {
+      "KORVANE_DRIVES: \"A=" + scratch.PathOf("disk720.img") + ":9M" + told,
+      "KORVANE_DRIVES: \"B=" + scratch.PathOf("new.img") + ":2.88M" + told,
+  };
+  EXPECT_EQ(DriveMapProblems(text), expected);
+}
+
 TEST(DriveMapTest, DisketteDefaultsAndDirectoriesOnA) {
   ScratchDirectory scratch;
   std::vector<DriveSpec> drives =

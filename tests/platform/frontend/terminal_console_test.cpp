@@ -88,7 +88,7 @@ TEST_F(TerminalConsoleTest, ReleaseGivesBackTheTerminalModesAndReclaimTakesThemA
   ASSERT_EQ(tcgetattr(slave_, &modes), 0);
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
 
-  console_->Release();
+  console_->Release(true);
   ASSERT_EQ(tcgetattr(slave_, &modes), 0);
   EXPECT_EQ(modes.c_lflag, original_.c_lflag);
   EXPECT_EQ(modes.c_iflag, original_.c_iflag);
@@ -99,6 +99,44 @@ TEST_F(TerminalConsoleTest, ReleaseGivesBackTheTerminalModesAndReclaimTakesThemA
   console_.reset();
   ASSERT_EQ(tcgetattr(slave_, &modes), 0);
   EXPECT_EQ(modes.c_lflag, original_.c_lflag);
+}
+
+TEST_F(TerminalConsoleTest, AfterAHostCommandOnlyANewLastRowOrAWaitWithTheSameScreenIsDrawn) {
+  std::vector<uint8_t> cells(kScreenBytes, 0x07);
+  for (size_t i = 0; i < 40; i += 2) cells[i] = 'E';  // the echo on the first row
+  console_->Show(cells.data(), CursorState{}, PointerState{});
+  console_->Release(true);
+  console_->Reclaim();
+
+  // Work frames with the screen the command wrote on leave its output alone.
+  uint64_t before = console_->bytes_sent();
+  console_->Show(cells.data(), CursorState{}, PointerState{});
+  EXPECT_EQ(console_->bytes_sent(), before);
+  EXPECT_FALSE(console_->Take(Look{LookKind::kClock, false, cells.data()}, 0));
+  EXPECT_EQ(console_->bytes_sent(), before);
+
+  // The pause line: the bottom row of the terminal alone, a line's worth.
+  std::vector<uint8_t> paused = cells;
+  paused[(kScreenRows - 1) * kScreenColumns * 2] = 'P';
+  console_->Show(paused.data(), CursorState{}, PointerState{});
+  const uint64_t row = console_->bytes_sent() - before;
+  EXPECT_GT(row, 0u);
+  EXPECT_LT(row, 400u);
+
+  // A screen new above the last row is the program's own: drawn whole.
+  std::vector<uint8_t> window(kScreenBytes, 0x1F);
+  before = console_->bytes_sent();
+  console_->Show(window.data(), CursorState{}, PointerState{});
+  EXPECT_GT(console_->bytes_sent() - before, 1000u);
+
+  // Waiting with the very screen of before the next command: drawn whole.
+  console_->Release(true);
+  console_->Reclaim();
+  before = console_->bytes_sent();
+  console_->Show(window.data(), CursorState{}, PointerState{});
+  EXPECT_EQ(console_->bytes_sent(), before);
+  EXPECT_FALSE(console_->Take(Look{LookKind::kClock, true, window.data()}, 0));
+  EXPECT_GT(console_->bytes_sent() - before, 1000u);
 }
 
 }  // namespace

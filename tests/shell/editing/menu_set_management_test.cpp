@@ -157,6 +157,21 @@ TEST_F(MenuSetManagementTest, SwitchingLoadsTheSetInItsDirectory) {
   EXPECT_EQ(HelpContext().depth, 0);
 }
 
+TEST_F(MenuSetManagementTest, TheBarAfterASwitchShowsNoEntryOpen) {
+  WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+  WriteSet("", "WORK.SET", "link Back = KORVANE.SET\n");
+  Boot();
+  // Switched from the F4 pull-down, then down the link: the linked set's
+  // bar offers the way back, which it leaves out while an entry is open.
+  Keys({key::kF4, '3'});
+  Type("WORK");
+  Keys({key::kEnter, '1'});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_EQ(handoff().linkDepth(), 1);
+  EXPECT_TRUE(TitleShows("Back"));
+  EXPECT_EQ(LastRow(1).substr(63), "Esc-Previous menu");
+}
+
 TEST_F(MenuSetManagementTest, ADirectoryOpensThePickerOnItsSets) {
   WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
   WriteSet("menus", "WORK.SET", "program Work = ,N,work\n");

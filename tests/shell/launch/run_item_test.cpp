@@ -113,6 +113,8 @@ TEST_F(LaunchTest, TheClosingWipeLeavesAPlainBlankScreen) {
   }
 }
 
+// Its program leaves without the wipe, on a blank screen all the same, so
+// that the program's output is not written over the menu.
 TEST_F(LaunchTest, ANestedListRunsUpToItsFirstProgramWithoutTheWipe) {
   MenuItem* list = NewItem(kNestedListItem, "List");
   MenuItem* dialog = NewItem(kCommandItem, "DIALOG");
@@ -133,7 +135,11 @@ TEST_F(LaunchTest, ANestedListRunsUpToItsFirstProgramWithoutTheWipe) {
   EXPECT_EQ(CurrentDirectory(), "C:\\DOCS");
   EXPECT_EQ(handoff().returnItemOffset(), ItemPosition(*CurrentMenuSet, program));
   EXPECT_TRUE(InListFlag());
-  EXPECT_EQ(DialogScreen::Text(screen_->Now(), 12), std::string(80, 'X'));
+  const testing::ScreenCells now = screen_->Now();
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(DialogScreen::Text(now, row), std::string(80, ' '));
+    EXPECT_EQ(DialogScreen::Attributes(now, row), Repeated("07", 80));
+  }
 }
 
 TEST_F(LaunchTest, ANestedListStopsAtAnItemThatFails) {

@@ -76,8 +76,12 @@ TEST(MenuSetCompilerTest, FaultsNameTheirLine) {
 TEST(MenuSetCompilerTest, TheShippedSetsAreReadable) {
   const std::string first = ReadSetBack(KORVANE_DIST_DIR, "KORVANE.SET");
   EXPECT_NE(first.find("submenu "), std::string::npos) << first;
-  EXPECT_NE(first.find("list "), std::string::npos) << first;
   EXPECT_NE(first.find(",Y,"), std::string::npos) << first;
+  // The first set of every installation names no directory of the demo's.
+  EXPECT_EQ(first.find("DOCS"), std::string::npos) << first;
+  const std::string demo = ReadSetBack(KORVANE_DIST_DIR, "demo/DEMO.SET");
+  EXPECT_NE(demo.find("list "), std::string::npos) << demo;
+  EXPECT_NE(demo.find("C:\\DOCS"), std::string::npos) << demo;
   const std::string sample = ReadSetBack(KORVANE_DIST_DIR, "SAMPLE");
   EXPECT_NE(sample.find("link "), std::string::npos) << sample;
 }

@@ -32,7 +32,7 @@ std::string Decompile(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(MenuSetDecompilerTest, TheShippedSetsComeBackByteForByte) {
-  for (const char* name : {"KORVANE.SET", "SAMPLE"}) {
+  for (const char* name : {"KORVANE.SET", "SAMPLE", "demo/DEMO.SET"}) {
     SCOPED_TRACE(name);
     std::ifstream in(std::string(KORVANE_DIST_DIR) + "/" + name, std::ios::binary);
     const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)),
