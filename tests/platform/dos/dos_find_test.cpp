@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -357,6 +358,57 @@ TEST_F(HostFindTest, ChangesMadeThroughDosShowAtOnce) {
   std::vector<Found> found = FindAll(dos, "ONE.TXT", 0x00);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].size, 15u);
+}
+
+// More directories than stay open at once: answers from the listings that
+// were closed meanwhile are still right and fresh, a search begun in one of
+// them goes on, and the open directories stay few.
+TEST_F(HostFindTest, ListingsOfManyDirectoriesAnswerAfterTheyAreClosed) {
+  constexpr int kDirectories = 100;
+  for (int i = 0; i < kDirectories; ++i) {
+    std::string directory = "d" + std::to_string(i);
+    scratch_.MakeDirectory(directory);
+    scratch_.WriteFile(directory + "/a.txt", std::string(static_cast<size_t>(i), 'x'));
+  }
+  scratch_.WriteFile("d0/b.txt", "bb");
+  usleep(100'000);  // past the window in which a listing is not trusted
+  TestMachine machine(Options());
+  Dos& dos = machine.dos();
+  auto open_descriptors = [] {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+      while (readdir(fds) != nullptr) ++count;
+      closedir(fds);
+    }
+    return count;
+  };
+  const int before = open_descriptors();
+  uint8_t kept[find_area::kSize] = {};
+  dos.SetTransferArea(kept);
+  ASSERT_TRUE(dos.FindFirst("C:\\D0\\*.TXT", 0x00).ok());
+  const bool b_first =
+      std::strcmp(reinterpret_cast<const char*>(kept + find_area::kName), "B.TXT") == 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kDirectories; ++i) {
+      std::string pattern = "C:\\D" + std::to_string(i) + "\\A.TXT";
+      std::vector<Found> found = FindAll(dos, pattern.c_str(), 0x00);
+      ASSERT_EQ(found.size(), 1u) << pattern;
+      EXPECT_EQ(found[0].size, static_cast<uint32_t>(i)) << pattern;
+    }
+  }
+  EXPECT_LT(open_descriptors() - before, 80);
+  scratch_.WriteFile("d0/b.txt", "grown");
+  dos.SetTransferArea(kept);
+  ASSERT_TRUE(dos.FindNext().ok());
+  EXPECT_STREQ(reinterpret_cast<const char*>(kept + find_area::kName), b_first ? "A.TXT" : "B.TXT");
+  uint32_t size;
+  std::memcpy(&size, kept + find_area::kFileSize, 4);
+  EXPECT_EQ(size, b_first ? 0u : 5u);
+  auto opened = dos.Open("C:\\D1\\A.TXT", 0);
+  ASSERT_TRUE(opened.ok());
+  char buffer[4] = {};
+  EXPECT_EQ(dos.Read(opened.value, buffer, sizeof buffer).value, 1u);
+  (void)dos.Close(opened.value);
 }
 
 }  // namespace
