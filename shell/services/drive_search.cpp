@@ -54,8 +54,24 @@ int FindFirstMatching(const char* pattern, uint8_t mask, uint8_t* area) {
   return FindFirst(pattern, OnlyMatching(mask), area);
 }
 
-SearchResult SearchOneDirectory(const char* directory, const char* pattern, SearchMode mode,
-                                const SearchHooks& hooks) {
+namespace {
+
+// Whether a failed first find says that its directory is not there: no
+// critical error, just DOS's "path not found". The pending error is cleared
+// then, as nothing is reported.
+bool DirectoryWentAway() {
+  if (LastDosError != platform::kErrorPathNotFound || CriticalErrorCode != 0) return false;
+  LastDosError = 0;
+  LastDosFunction = 0;
+  return true;
+}
+
+// Searches one directory; `walked` says that the drive search has just seen
+// it in its parent, so that a directory gone since then (a program's
+// temporary directory, removed while the walk was on) holds nothing to
+// search rather than stopping the walk.
+SearchResult SearchDirectory(const char* directory, const char* pattern, SearchMode mode,
+                             const SearchHooks& hooks, bool walked) {
   char specification[kSearchPathLimit + 16];
   const size_t length = strnlen(directory, kSearchPathLimit);
   std::memcpy(specification, directory, length);
@@ -79,8 +95,16 @@ SearchResult SearchOneDirectory(const char* directory, const char* pattern, Sear
     first = false;
   }
   if (found > 0) return kSearchGoOn;
+  if (walked && first && DirectoryWentAway()) return kSearchGoOn;
   hooks.reportFindError(first ? specification : "");
   return kSearchFailed;
+}
+
+}  // namespace
+
+SearchResult SearchOneDirectory(const char* directory, const char* pattern, SearchMode mode,
+                                const SearchHooks& hooks) {
+  return SearchDirectory(directory, pattern, mode, hooks, false);
 }
 
 SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const char* skipList,
@@ -102,6 +126,11 @@ SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const
     found = FindNext(area);
     first = false;
   }
+  const bool subdirectory = length > 2;
+  if (found < 0 && first && subdirectory && DirectoryWentAway()) {
+    path[length] = '\0';
+    return kSearchGoOn;
+  }
   if (found < 0) {
     hooks.reportFindError(first ? path : "");
     path[0] = '\0';
@@ -114,7 +143,7 @@ SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const
     return kSearchStopped;
   }
   if (OnSkipList(path, skipList)) return kSearchGoOn;
-  const SearchResult result = SearchOneDirectory(path, pattern, mode, hooks);
+  const SearchResult result = SearchDirectory(path, pattern, mode, hooks, subdirectory);
   if (result == kSearchFailed) path[0] = '\0';
   return result;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/memory_drive.h"
+#include "shell/services/dos_services.h"
 #include "tests/shell/services/service_fixture.h"
 
 namespace korvane {
@@ -138,6 +139,40 @@ TEST_F(DriveSearchTest, DirectoriesBeyondTheSearchPathAreLeftOut) {
   ASSERT_EQ(recorder_.log.size(), 8u);
   EXPECT_EQ(recorder_.log.front().substr(0, 11), "ask F8.TXT ");
   EXPECT_EQ(recorder_.log.back(), "ask F1.TXT in E:\\LEVEL001 Y");
+}
+
+// A directory that the walk has seen but that has gone when it comes to
+// search it (a program's temporary directory removed meanwhile) holds
+// nothing: the walk goes on without a report. Here the look for a stop,
+// which comes between a directory's subdirectories and its own files,
+// removes TOOLS\SUB.
+TEST_F(DriveSearchTest, ADirectoryGoneDuringTheWalkHoldsNothing) {
+  const SearchHooks hooks{
+      .continueSearching = kRecordingHooks.continueSearching,
+      .reportFindError = kRecordingHooks.reportFindError,
+      .stopRequested =
+          [] {
+            if (g_recorder->looks++ == 0) {
+              (void)DosDelete("D:\\TOOLS\\SUB\\DEEP.EXE");
+              (void)DosRemoveDir("D:\\TOOLS\\SUB");
+            }
+            return false;
+          },
+  };
+  std::strcpy(path_, "D:");
+  EXPECT_EQ(DriveSearch(path_, "*.EXE", SearchMode::kAskEveryMatch, nullptr, hooks), kSearchGoOn);
+  const std::vector<std::string> expected = {"ask SETUP.EXE in D:\\ Y"};
+  EXPECT_EQ(recorder_.log, expected);
+  EXPECT_EQ(LastDosError, 0);
+
+  // Searched on its own, a directory that is not there is still a find
+  // error, as the program search's checks expect.
+  recorder_.log.clear();
+  EXPECT_EQ(
+      SearchOneDirectory("D:\\TOOLS\\SUB", "*.*", SearchMode::kAskEveryMatch, kRecordingHooks),
+      kSearchFailed);
+  ASSERT_EQ(recorder_.log.size(), 1u);
+  EXPECT_EQ(recorder_.log[0].rfind("error 3 ", 0), 0u) << recorder_.log[0];
 }
 
 }  // namespace
