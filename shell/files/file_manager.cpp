@@ -10,6 +10,7 @@
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/dos_services.h"
+#include "shell/services/drive_search.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
@@ -26,6 +27,19 @@ constexpr char kNotValid[] = "This is not a valid path or wildcard specification
 
 // The status line of the directory list while it is shown.
 const char* g_chooserPrompt = "";
+
+// Whether a text that could not be changed into names a directory at all
+// (the parent entry, the root, or one that is there): a name of nothing, or
+// of a file, is a text that is not valid rather than a failed change.
+bool NamesADirectory(const char* path) {
+  const size_t length = std::strlen(path);
+  if (std::strcmp(path, "\\") == 0) return true;
+  if (length >= 2 && std::strcmp(path + length - 2, "..") == 0) return true;
+  uint8_t area[kFindAreaSize];
+  const bool found = FindFirstMatching(path, 0x10, area) == 0;
+  LastDosError = 0;
+  return found;
+}
 
 // The highlighted entry's name goes into the input field.
 void ShowEntryName(MenuItem* current, int) {
@@ -318,7 +332,7 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
   if (!DosChangeDir(rest)) {
     LastDosError = 0;
     explained = true;
-    ShowError("Can't change to that directory.");
+    ShowError(NamesADirectory(rest) ? "Can't change to that directory." : kNotValid);
     return changed ? 1 : 0;
   }
   return 1;

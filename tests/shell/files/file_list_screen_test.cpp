@@ -201,16 +201,20 @@ namespace {
 
 TEST_F(FileListScreenTest, ChangeCurrentDirectoryTakesAPath) {
   AddFile("SUB\\IN.TXT", 1);
-  // F3, "Change current directory" (7): a directory that is not there, then
-  // SUB.
+  AddFile("TOP.TXT", 1);
+  // F3, "Change current directory" (7): a directory that is not there and
+  // a file name (each a text that is not valid, said once), then SUB.
   screen_.Keys({key::kF3, '7'});
   screen_.Type("NOWHERE\r");
+  screen_.Keys({key::kEsc, key::kCtrlBackspace});
+  screen_.Type("TOP.TXT\r");
   screen_.Keys({key::kEsc, key::kCtrlBackspace});
   screen_.Type("SUB\r");
   screen_.Keys({key::kEsc});
   OpenFileManager("*.*", false);
   EXPECT_TRUE(EverShown(screen_, "Change current directory"));
-  EXPECT_TRUE(EverShown(screen_, "Can't change to that directory."));
+  EXPECT_TRUE(EverShown(screen_, "This is not a valid path or wildcard specification."));
+  EXPECT_FALSE(EverShown(screen_, "Can't change to that directory."));
   EXPECT_TRUE(Shows(screen_.Last(), "Files in D:\\SUB\\*.*"));
   EXPECT_TRUE(screen_.AllInputTaken());
 }
