@@ -320,7 +320,7 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
     if (rest[0] != '\0' && !DosChangeDir(rest)) {
       LastDosError = 0;
       explained = true;
-      ShowError("Can't change to that directory.");
+      ShowError(NamesADirectory(rest) ? "Can't change to that directory." : kNotValid);
       return changed ? 1 : 0;
     }
     std::strcpy(TheFileManager().pattern, newPattern);

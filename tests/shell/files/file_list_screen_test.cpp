@@ -202,12 +202,15 @@ namespace {
 TEST_F(FileListScreenTest, ChangeCurrentDirectoryTakesAPath) {
   AddFile("SUB\\IN.TXT", 1);
   AddFile("TOP.TXT", 1);
-  // F3, "Change current directory" (7): a directory that is not there and
-  // a file name (each a text that is not valid, said once), then SUB.
+  // F3, "Change current directory" (7): a directory that is not there, a
+  // file name and a pattern in a directory that is not there (each a text
+  // that is not valid, said once), then SUB.
   screen_.Keys({key::kF3, '7'});
   screen_.Type("NOWHERE\r");
   screen_.Keys({key::kEsc, key::kCtrlBackspace});
   screen_.Type("TOP.TXT\r");
+  screen_.Keys({key::kEsc, key::kCtrlBackspace});
+  screen_.Type("NOWHERE\\*.TXT\r");
   screen_.Keys({key::kEsc, key::kCtrlBackspace});
   screen_.Type("SUB\r");
   screen_.Keys({key::kEsc});
