@@ -577,6 +577,10 @@ TEST_F(InstallationTest, TheAutoexecUpdate) {
        "PATH=C:\\KORVANE;C:\\DOS;C:\\UTIL\r\nECHO hi\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
       {"the entries and the start lines there already", "path=d:\\korvane;c:\\dos\r\nKORVANE\r\n",
        true, 'y', "path=d:\\korvane;c:\\dos\r\nKORVANE\r\n"},
+      {"start lines that other lines follow", "KORVANE\r\nECHO done\r\n", false, 'y',
+       "PATH=C:\\KORVANE;\r\nKORVANE\r\nECHO done\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
+      {"the DOS entry inside the line", "Path=C:\\DOS;C:\\UTIL\r\n", true, 'n',
+       "PATH=C:\\KORVANE;C:\\DOS;C:\\UTIL\r\n"},
       {"two PATH lines and a long line", nullptr, true, 'n', ""},
   };
   for (const auto& c : cases) {
