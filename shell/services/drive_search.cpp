@@ -72,17 +72,17 @@ bool DirectoryWentAway() {
 // search rather than stopping the walk.
 SearchResult SearchDirectory(const char* directory, const char* pattern, SearchMode mode,
                              const SearchHooks& hooks, bool walked) {
-  char specification[kSearchPathLimit + 16];
+  char searchPath[kSearchPathLimit + 16];
   const size_t length = strnlen(directory, kSearchPathLimit);
-  std::memcpy(specification, directory, length);
+  std::memcpy(searchPath, directory, length);
   size_t at = length;
-  if (at == 0 || specification[at - 1] != '\\') specification[at++] = '\\';
-  const size_t patternLength = strnlen(pattern, sizeof specification - at - 1);
-  std::memcpy(specification + at, pattern, patternLength);
-  specification[at + patternLength] = '\0';
+  if (at == 0 || searchPath[at - 1] != '\\') searchPath[at++] = '\\';
+  const size_t patternLength = strnlen(pattern, sizeof searchPath - at - 1);
+  std::memcpy(searchPath + at, pattern, patternLength);
+  searchPath[at + patternLength] = '\0';
 
   uint8_t area[kFindAreaSize];
-  int found = FindFirstMatching(specification, 0, area);
+  int found = FindFirstMatching(searchPath, 0, area);
   bool first = true;
   while (found == 0) {
     const char* name = FoundName(area);
@@ -96,7 +96,7 @@ SearchResult SearchDirectory(const char* directory, const char* pattern, SearchM
   }
   if (found > 0) return kSearchGoOn;
   if (walked && first && DirectoryWentAway()) return kSearchGoOn;
-  hooks.reportFindError(first ? specification : "");
+  hooks.reportFindError(first ? searchPath : "");
   return kSearchFailed;
 }
 

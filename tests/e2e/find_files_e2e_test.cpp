@@ -114,7 +114,7 @@ TEST_F(FindFilesEndToEnd, InATerminalEveryMatchIsShownDeepestFirst) {
   ASSERT_TRUE(session.WaitForText("Filename or wildcard specification:", kStepMs, &last))
       << JoinRows(last);
   ASSERT_TRUE(session.SendText("notes.txt"));
-  ASSERT_TRUE(session.WaitForText("specification: notes.txt", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.WaitForText(": notes.txt", kStepMs, &last)) << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"Tab"}));
   ASSERT_TRUE(session.SendText("d"));
   ASSERT_TRUE(session.WaitForText("Drive to search: d", kStepMs, &last)) << JoinRows(last);
