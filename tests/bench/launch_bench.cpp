@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/host_program.h"
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -54,10 +55,7 @@ bool TimeRun(const HostRun& run, double& milliseconds) {
 
 int main() {
   ScratchDirectory dir;
-  for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-    dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
-  }
-  dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+  korvane::testing::InstallSystem(dir);
   std::vector<std::string> errors;
   if (!korvane::WriteMenuSetFile(dir.path(), "KORVANE.SET", "program True = ,N,true\n", "bench",
                                  errors)) {

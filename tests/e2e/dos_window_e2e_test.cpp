@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/host_program.h"
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
@@ -51,10 +52,7 @@ int OutputRowAfterEcho(const PaneRows& history, const std::string& echo,
 class InstalledDosWindow : public ::testing::Test {
  protected:
   InstalledDosWindow() {
-    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
-    }
-    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+    testing::InstallSystem(dir_);
     std::vector<std::string> errors;
     EXPECT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET", "program Only = ,N,true\n", "test set",
                                  errors));

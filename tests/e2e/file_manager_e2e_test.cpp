@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
@@ -27,10 +28,7 @@ constexpr int kStepMs = 10000;
 class FileManagerEndToEnd : public ::testing::Test {
  protected:
   FileManagerEndToEnd() {
-    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
-    }
-    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+    testing::InstallSystem(dir_);
     std::vector<std::string> errors;
     EXPECT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET", "program Top level = ,N,true\n",
                                  "test set", errors));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/host_program.h"
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
@@ -44,10 +45,7 @@ std::string FoundDirectory(const std::vector<std::string>& rows) {
 class FindFilesEndToEnd : public ::testing::Test {
  protected:
   FindFilesEndToEnd() {
-    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, std::string("c/") + file);
-    }
-    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "c/KORVANE.CFG");
+    testing::InstallSystem(dir_, "c");
     std::vector<std::string> errors;
     EXPECT_TRUE(WriteMenuSetFile(dir_.PathOf("c"), "KORVANE.SET", "program Top = ,N,true\n",
                                  "test set", errors));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/host_program.h"
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_dumps.h"
 #include "tests/support/tmux_session.h"
@@ -42,10 +43,7 @@ constexpr char kMenuSet[] =
 class InstalledKorvane : public ::testing::Test {
  protected:
   InstalledKorvane() {
-    for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-      dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
-    }
-    dir_.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+    testing::InstallSystem(dir_);
     dir_.MakeDirectory("work");
     std::vector<std::string> errors;
     EXPECT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET", kMenuSet, "test set", errors));

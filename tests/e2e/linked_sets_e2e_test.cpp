@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
@@ -33,10 +34,7 @@ bool Highlighted(const PaneRows& rows, const std::string& name) {
 TEST(LinkedSetsEndToEnd, AProgramTwoLinksDownComesBackAndEscClimbsTheChain) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   ScratchDirectory dir;
-  for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP"}) {
-    dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
-  }
-  dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
+  testing::InstallSystem(dir);
   dir.MakeDirectory("work");
   std::vector<std::string> errors;
   ASSERT_TRUE(WriteMenuSetFile(dir.path(), "KORVANE.SET",
