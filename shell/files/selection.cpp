@@ -104,8 +104,7 @@ void HideTheDirectories() {
     return;
   if (SelectedKind(list) == kDirectoriesSelected) UnselectAll(list, SelectFrom::kKey);
   TheShellConfig().directoriesHidden = 1;
-  SaveConfig();
-  MarkDisplayOptions(TheShellConfig());
+  SaveDisplayOptions();
   for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) {
     if (IsDirectoryLine(item->name)) item->number = kRemovedMark;
   }
@@ -118,8 +117,7 @@ void ShowTheDirectories() {
   FileManagerState& state = TheFileManager();
   if (TheShellConfig().directoriesHidden == 0) return;
   TheShellConfig().directoriesHidden = 0;
-  SaveConfig();
-  MarkDisplayOptions(TheShellConfig());
+  SaveDisplayOptions();
   Menu directories{};
   directories.title = state.directoryList.title;
   directories.blankRowText = state.directoryList.blankRowText;
@@ -157,8 +155,7 @@ void ChangeSortOrder(int16_t order) {
     TheShellConfig().sortOrder = order;
     SortList(list);
   }
-  SaveConfig();
-  MarkDisplayOptions(TheShellConfig());
+  SaveDisplayOptions();
   list->cursorIndex = 0;
   list->topItem = list->firstItem;
 }

@@ -55,6 +55,11 @@ void MarkDisplayOptions(const ShellConfig& config) {
   }
 }
 
+void SaveDisplayOptions() {
+  (void)SaveConfig();
+  MarkDisplayOptions(TheShellConfig());
+}
+
 void ShowSettingsInMenus(const ShellConfig& config) {
   PointColorsPopUpAt(config.colorScheme);
   MarkDisplayOptions(config);

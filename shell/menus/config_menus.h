@@ -17,6 +17,10 @@ void PointColorsPopUpAt(uint16_t scheme);
 // every other entry of the pull-down.
 void MarkDisplayOptions(const ShellConfig& config);
 
+// Saves a changed directory setting or sort order and moves the Display
+// options marks to it (they follow the settings in memory, saved or not).
+void SaveDisplayOptions();
+
 // Shows the settings just read in the built-in menus: the colours pop-up's
 // cursor and the Display options marks.
 void ShowSettingsInMenus(const ShellConfig& config);

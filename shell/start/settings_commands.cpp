@@ -64,7 +64,7 @@ int SetDisplayColors(int) {
   RepaintScreen();
   config.colorScheme = scheme;
   PointColorsPopUpAt(scheme);
-  if (SaveConfig() != 0) MarkDisplayOptions(config);
+  (void)SaveConfig();
   return 1;
 }
 
@@ -85,7 +85,7 @@ int SetMainMenuTitle(int) {
     CopyTitle(TheShell().menuTitle, sizeof TheShell().menuTitle, title);
     DrawTitleLine(title);
   }
-  if (SaveConfig() != 0) MarkDisplayOptions(config);
+  (void)SaveConfig();
   return 1;
 }
 
