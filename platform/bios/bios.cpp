@@ -417,6 +417,7 @@ void Bios::Video(Registers& r) {
       }
       break;
     default:
+      TextOutput(r);
       break;
   }
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cpu/pc_ports.h"
+#include "platform/cpu/processor.h"
+#include "platform/dos/dos.h"
+
+namespace platform {
+
+class Machine;
+
+// How a program on the PC's processor ended: DOS's termination type and
+// exit code, and for a program that stays resident the paragraphs it keeps.
+struct PcExit {
+  uint8_t code = 0;
+  TerminationType type = kTerminatedNormally;
+  uint16_t resident_paragraphs = 0;
+};
+
+// One DOS program running on the PC's processor, between its load and its
+// end. It runs the processor in slices: an interrupt ends a slice and is
+// served here by vector, by the PC's BIOS and DOS for the vectors that
+// point into the ROM and by the program's own handler for a vector it has
+// hooked; the 18.2 Hz timer ends a slice too, and delivers INT 08h when the
+// program has hooked it or INT 1Ch.
+//
+// Invariant: while `ended_` is false the program runs; the registers of the
+// call being served are `call_` from the start of a service to its end.
+class PcProcess {
+ public:
+  PcProcess(Machine& machine, uint16_t psp, std::string name);
+  ~PcProcess();
+  PcProcess(const PcProcess&) = delete;
+  PcProcess& operator=(const PcProcess&) = delete;
+
+  // Runs the program from `start` until it ends.
+  PcExit Run(const CpuRegisters& start);
+
+  Machine& machine() { return machine_; }
+  Processor& processor() { return *processor_; }
+  uint16_t psp() const { return psp_; }
+  const std::string& name() const { return name_; }
+
+  // Ends the program as DOS function 4Ch does.
+  void End(uint8_t code, TerminationType type = kTerminatedNormally);
+  // Ends it keeping `paragraphs` of its block (function 31h, INT 27h).
+  void KeepResident(uint16_t paragraphs, uint8_t code);
+  // Ends it with one message on the screen that says what happened and at
+  // which address (CS:IP of the call or instruction).
+  void Abort(const std::string& what);
+
+  // The console of DOS: characters through the BIOS teletype, keys through
+  // the BIOS keyboard (extended keys as a 0 and then their scan code).
+  void Write(uint8_t character);
+  void Write(std::string_view text);
+  uint8_t ReadCharacter();
+  bool CharacterWaiting();
+  // Ctrl-C read from the console: the program's INT 23h handler runs, and
+  // the DOS call is made again when it returns; without one the program
+  // ends as DOS ends it.
+  void CtrlC(CpuRegisters& r);
+  // Whether the program's call was answered by sending it to a handler
+  // (the registers must then be left as that handler's entry).
+  bool redirected() const { return redirected_; }
+
+  // Sends interrupt `vector` to the program's handler, as the processor
+  // does: flags, CS and IP (`return_ip`) pushed, interrupts off.
+  void Dispatch(CpuRegisters& r, uint8_t vector, uint16_t return_ip);
+
+ private:
+  // Serves an interrupt that ended a slice.
+  void Interrupt(uint8_t vector);
+  // Serves `vector` with the PC's own services.
+  void Serve(uint8_t vector, CpuRegisters& r);
+  // The timer's tick between slices.
+  void Tick();
+  std::string Where(const CpuRegisters& r) const;
+
+  Machine& machine_;
+  uint16_t psp_;
+  std::string name_;
+  PcPorts ports_;
+  std::unique_ptr<Processor> processor_;
+  bool ended_ = false;
+  bool redirected_ = false;
+  PcExit exit_;
+  uint32_t last_tick_ = 0;
+  uint8_t pending_scan_code_ = 0;
+};
+
+// Whether a program file's name and first bytes make it a DOS program that
+// runs on the PC's processor: a .COM file or an .EXE file that starts with
+// MZ, and not a host executable.
+bool IsPcProgram(std::string_view dos_name, const std::vector<uint8_t>& first_bytes);
+
+}  // namespace platform
