@@ -256,7 +256,7 @@ void PcProcess::KeepResident(uint16_t paragraphs, uint8_t code) {
 
 void PcProcess::Abort(const std::string& what) {
   const CpuRegisters r = processor_->registers();
-  Write("\r\n" + what + " at " + Where(r) + " in " + name_ + "; the program was ended.\r\n");
+  Write("\r\n" + what + " at " + Where(r) + ".\r\n" + name_ + " was ended.\r\n");
   End(0xFF);
 }
 

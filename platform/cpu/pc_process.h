@@ -50,8 +50,9 @@ class PcProcess {
   void End(uint8_t code, TerminationType type = kTerminatedNormally);
   // Ends it keeping `paragraphs` of its block (function 31h, INT 27h).
   void KeepResident(uint16_t paragraphs, uint8_t code);
-  // Ends it with one message on the screen that says what happened and at
-  // which address (CS:IP of the call or instruction).
+  // Ends it with one message on the screen that says what happened, at
+  // which address (CS:IP of the instruction, or behind the call) and that
+  // the program was ended.
   void Abort(const std::string& what);
 
   // The console of DOS: characters through the BIOS teletype, keys through

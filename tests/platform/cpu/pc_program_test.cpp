@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,122 @@ TEST_F(PcProgramTest, WritesTheScreenThroughVideoMemoryTheBiosAndDos) {
   EXPECT_EQ(Row(1), "PRINT STRING");
   EXPECT_EQ(Row(24), "VIDEO MEMORY");
   EXPECT_EQ(Machine().memory().ReadByte(0xB800, 24 * 160 + 1), 0x1E);
+}
+
+TEST_F(PcProgramTest, LoadsAnExeWithItsRelocationsAndStack) {
+  Install("relocate.exe");
+  ASSERT_TRUE(Run("RELOCATE.EXE").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 9);
+  EXPECT_EQ(Row(0), "RELOCATED");
+}
+
+TEST_F(PcProgramTest, CProgramsCopyFilesWalkDirectoriesAndReadKeys) {
+  Install("copy.com");
+  Install("walk.com");
+  Install("typing.com");
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
+  scratch_.WriteFile("data/from.txt", text);
+  scratch_.WriteFile("data/deeper/note.txt", "note");
+  ASSERT_TRUE(Run("COPY.COM", " DATA\\FROM.TXT DATA\\TO.TXT").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0);
+  EXPECT_EQ(scratch_.ReadFile("data/to.txt"), text);
+  EXPECT_EQ(Row(0), "copied " + std::to_string(text.size()) + " bytes");
+
+  ASSERT_TRUE(Run("WALK.COM", " DATA").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 3);
+  std::vector<std::string> rows{Row(1), Row(2), Row(3), Row(4)};
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"DATA\\DEEPER\\", "DATA\\DEEPER\\NOTE.TXT 4",
+                                            "DATA\\FROM.TXT " + std::to_string(text.size()),
+                                            "DATA\\TO.TXT " + std::to_string(text.size())}));
+
+  for (int key : {0x1E61, 0x3062, 0x2E63, 0x1C0D}) {
+    Machine().console().QueueKey(static_cast<uint16_t>(key));
+  }
+  ASSERT_TRUE(Run("TYPING.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 3);
+  EXPECT_EQ(Row(5), "Type: abc");
+  EXPECT_EQ(Row(6), "You typed \"abc\"");
+}
+
+TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
+  Install("keys.com");
+  Machine().console().QueueKey(0x1E61);  // a
+  Machine().console().QueueKey(0x3B00);  // F1
+  Machine().console().QueueKey(0x011B);  // Esc
+  ASSERT_TRUE(Run("KEYS.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 2);
+  EXPECT_EQ(Row(0), "1E61");
+  EXPECT_EQ(Row(1), "3B00");
+}
+
+TEST_F(PcProgramTest, RunsAChildWithItsTailAndHandsOnItsExitCode) {
+  Install("parent.com");
+  Install("child.com");
+  ASSERT_TRUE(Run("PARENT.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 42);
+}
+
+TEST_F(PcProgramTest, AResidentProgramKeepsItsHandlerForTheProgramsAfterIt) {
+  Install("resident.com");
+  Install("callres.com");
+  auto before = MemoryArena(Machine().memory()).Walk();
+  ASSERT_TRUE(Run("RESIDENT.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), kTerminatedResident << 8 | 5);
+  auto after = MemoryArena(Machine().memory()).Walk();
+  ASSERT_TRUE(before.ok() && after.ok());
+  // Its environment and its resident part stay; the rest is free again.
+  EXPECT_EQ(after.value.size(), before.value.size() + 2);
+  ASSERT_TRUE(Run("CALLRES.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0x34);
+}
+
+TEST_F(PcProgramTest, AFaultEndsTheProgramAloneWithOneMessageAndFreesWhatItHeld) {
+  struct Case {
+    const char* tail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" I", "Invalid instruction at "},
+      {" R", "Program ran into memory that holds no code at 0000:0000"},
+      {" G", "This program needs a graphics display (video mode 13h) at "},
+      {" U", "Unknown DOS function F1h at "},
+      {" D", "Divide overflow at "},
+  };
+  Install("faults.com");
+  auto before = MemoryArena(Machine().memory()).Walk();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Machine().memory().WriteWord(0x40, 0x50, 0);  // the cursor at the top
+    std::memset(Machine().memory().At(0xB800, 0), 0, 4000);
+    ASSERT_TRUE(Run("FAULTS.COM", c.tail).ok());
+    EXPECT_EQ(Machine().dos().ReturnCode(), 0xFF);
+    EXPECT_NE(Row(1).find(c.message), std::string::npos) << Row(1);
+    EXPECT_EQ(Row(2), "FAULTS.COM was ended.");
+    auto after = MemoryArena(Machine().memory()).Walk();
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after.value.size(), before.value.size());
+  }
+}
+
+TEST_F(PcProgramTest, FilesAndMemoryThatAProgramLeavesAreGivenBack) {
+  Install("faults.com");
+  auto before = MemoryArena(Machine().memory()).Walk();
+  ASSERT_TRUE(Run("FAULTS.COM", " F").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 3);
+  EXPECT_TRUE(scratch_.Exists("left.txt"));
+  auto after = MemoryArena(Machine().memory()).Walk();
+  ASSERT_TRUE(before.ok() && after.ok());
+  EXPECT_EQ(after.value.size(), before.value.size());
+  // Every handle is free again: as many files open as before.
+  std::vector<uint16_t> handles;
+  for (;;) {
+    auto handle = Machine().dos().Open("LEFT.TXT", 0);
+    if (!handle.ok()) break;
+    handles.push_back(handle.value);
+  }
+  EXPECT_EQ(handles.size(), 15u);
 }
 
 }  // namespace
