@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cpu/rom_entries.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/frontend/screen_text.h"
 #include "platform/process/program_segment.h"
@@ -100,6 +101,32 @@ TEST_F(PcProgramTest, CProgramsCopyFilesWalkDirectoriesAndReadKeys) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 3);
   EXPECT_EQ(Row(5), "Type: abc");
   EXPECT_EQ(Row(6), "You typed \"abc\"");
+}
+
+TEST_F(PcProgramTest, AProgramThatHooksVectorsGetsTheCallsAndChainsToThePcsServices) {
+  Install("hooks.com");
+  ASSERT_TRUE(Run("HOOKS.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0x55 + 3);
+  EXPECT_EQ(Row(0), "CHAINED");
+  EXPECT_EQ(Machine().dos().GetVector(0x21), rom_entries::EntryOf(0x21));
+  EXPECT_EQ(Machine().dos().GetVector(0x1C), rom_entries::EntryOf(0x1C));
+}
+
+TEST_F(PcProgramTest, CtrlCAtTheConsoleEndsTheProgramOrReachesItsHandler) {
+  Install("ctrlc.com");
+  const FarPtr callers = Machine().dos().GetVector(0x23);
+  for (const char* tail : {" H", ""}) {
+    SCOPED_TRACE(tail);
+    for (uint16_t key : {uint16_t{0x1E61}, uint16_t{0x2E03}, uint16_t{0x1E61}, uint16_t{0x1C0D}}) {
+      Machine().console().QueueKey(key);
+    }
+    ASSERT_TRUE(Run("CTRLC.COM", tail).ok());
+    const bool handled = *tail != '\0';
+    EXPECT_EQ(Machine().dos().ReturnCode(), handled ? 1 : kTerminatedByCtrlC << 8);
+    Machine().console().events.clear();
+  }
+  // The caller's own Ctrl-C vector is back.
+  EXPECT_EQ(Machine().dos().GetVector(0x23), callers);
 }
 
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
