@@ -1,6 +1,7 @@
 #include "platform/cpu/pc_process.h"
 
 #include <condition_variable>
+#include <iterator>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -90,7 +91,14 @@ PcExit PcProcess::Run(const CpuRegisters& start) {
   bios.UpdateTickCount();
   last_tick_ = machine_.memory().ReadWord(bios_layout::kDataSegment, bios_layout::kTickCount);
   SliceTimer timer(*processor_);
-  while (!ended_) {
+  RunSlices(false);
+  bios.Refresh();
+  return exit_;
+}
+
+bool PcProcess::RunSlices(bool until_return) {
+  returned_ = false;
+  while (!ended_ && !(until_return && returned_)) {
     SliceEnd end = processor_->Run();
     switch (end.kind) {
       case SliceEnd::Kind::kInterrupt:
@@ -123,8 +131,56 @@ PcExit PcProcess::Run(const CpuRegisters& start) {
         break;
     }
   }
-  bios.Refresh();
-  return exit_;
+  const bool returned = returned_;
+  returned_ = false;
+  return returned && !ended_;
+}
+
+CriticalAction PcProcess::CriticalError(const CriticalErrorInfo& info) {
+  PcMemory& memory = machine_.memory();
+  if (memory.ReadWord(0, 0x24 * 4 + 2) == rom_entries::kSegment) return AskAboutFault(info);
+  const CpuRegisters saved = processor_->registers();
+  CpuRegisters r = saved;
+  // AH: a disk, which may fail, retry or ignore; bit 0 for a write.
+  r.ax = static_cast<uint16_t>((0x38 | (info.writing ? 0x01 : 0x00)) << 8 | info.drive);
+  r.di = info.error;
+  r.bp = rom_entries::kDataSegment;
+  r.si = rom_entries::kEmptyTable;
+  r.cs = rom_entries::kSegment;
+  Dispatch(r, 0x24, rom_entries::kReturnTrap);
+  processor_->set_registers(r);
+  const bool returned = RunSlices(true);
+  const uint8_t answer = processor_->registers().al();
+  processor_->set_registers(saved);
+  if (!returned) return CriticalAction::kFail;
+  if (answer == static_cast<uint8_t>(CriticalAction::kAbort)) {
+    End(0, kTerminatedByCriticalError);
+    return CriticalAction::kFail;
+  }
+  return answer <= 3 ? static_cast<CriticalAction>(answer) : CriticalAction::kFail;
+}
+
+CriticalAction PcProcess::AskAboutFault(const CriticalErrorInfo& info) {
+  static constexpr const char* kErrors[] = {
+      "Write protect error", "Invalid unit",    "Not ready",       "Bad command",
+      "Data error",          "Bad request",     "Seek error",      "Non-DOS disk",
+      "Sector not found",    "Printer out of paper", "Write fault", "Read fault",
+      "General failure",
+  };
+  const char* error = info.error < std::size(kErrors) ? kErrors[info.error] : "General failure";
+  Write(std::string("\r\n") + error + (info.writing ? " writing drive " : " reading drive ") +
+        static_cast<char>('A' + info.drive) + "\r\nAbort, Retry, Fail?");
+  for (;;) {
+    const uint8_t c = ReadCharacter();
+    const char answer = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (answer != 'A' && answer != 'R' && answer != 'F') continue;
+    Write(static_cast<uint8_t>(c));
+    Write("\r\n");
+    if (answer == 'R') return CriticalAction::kRetry;
+    if (answer == 'F') return CriticalAction::kFail;
+    End(0, kTerminatedByCriticalError);
+    return CriticalAction::kFail;
+  }
 }
 
 void PcProcess::Tick() {
@@ -181,6 +237,11 @@ void PcProcess::Interrupt(uint8_t vector) {
       return;
     }
     Abort(ExceptionName(vector));
+    return;
+  }
+  if (vector == rom_entries::kReturnTrapVector && r.cs == rom_entries::kSegment &&
+      r.ip == rom_entries::kReturnTrap + 2) {
+    returned_ = true;
     return;
   }
   const bool entry = IsEntryCall(r.cs, r.ip, vector);

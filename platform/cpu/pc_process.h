@@ -69,11 +69,21 @@ class PcProcess {
   // (the registers must then be left as that handler's entry).
   bool redirected() const { return redirected_; }
 
+  // A device failure during one of the program's DOS calls: its INT 24h
+  // handler decides, or the PC asks the user as DOS's command interpreter
+  // does (Abort, Retry, Fail?). Abort ends the program.
+  CriticalAction CriticalError(const CriticalErrorInfo& info);
+
   // Sends interrupt `vector` to the program's handler, as the processor
   // does: flags, CS and IP (`return_ip`) pushed, interrupts off.
   void Dispatch(CpuRegisters& r, uint8_t vector, uint16_t return_ip);
 
  private:
+  // Runs slices until the program ends or, with `until_return`, until a
+  // handler that the PC called returns to the return trap; true then.
+  bool RunSlices(bool until_return);
+  // The PC's own question about a device failure.
+  CriticalAction AskAboutFault(const CriticalErrorInfo& info);
   // Serves an interrupt that ended a slice.
   void Interrupt(uint8_t vector);
   // Serves `vector` with the PC's own services.
@@ -89,6 +99,7 @@ class PcProcess {
   std::unique_ptr<Processor> processor_;
   bool ended_ = false;
   bool redirected_ = false;
+  bool returned_ = false;
   PcExit exit_;
   uint32_t last_tick_ = 0;
   uint8_t pending_scan_code_ = 0;

@@ -236,7 +236,12 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
   PcExit exit;
   {
     PcProcess process(machine, child.value, name);
+    auto callers = std::move(state.files->program_critical_error);
+    state.files->program_critical_error = [&process](const CriticalErrorInfo& info) {
+      return process.CriticalError(info);
+    };
     exit = process.Run(start.value);
+    state.files->program_critical_error = std::move(callers);
   }
 
   auto vector_in_psp = [&](int offset) {

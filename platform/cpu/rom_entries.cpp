@@ -33,6 +33,9 @@ void InstallRomEntries(PcMemory& memory) {
     }
   }
   memory.WriteByte(rom_entries::kSegment, rom_entries::kFarReturn, 0xCB);
+  memory.WriteByte(rom_entries::kSegment, rom_entries::kReturnTrap, 0xCD);
+  memory.WriteByte(rom_entries::kSegment, rom_entries::kReturnTrap + 1,
+                   rom_entries::kReturnTrapVector);
   memory.WriteByte(rom_entries::kSegment, rom_entries::kMediaByte, 0xF8);
   memory.WriteByte(rom_entries::kSegment, rom_entries::kInDosFlag, 0);
   memory.WriteWord(rom_entries::kSegment, rom_entries::kEmptyTable, 0);

@@ -23,10 +23,14 @@ constexpr uint32_t kEndLinear = kFirstLinear + 256 * kBytes;
 
 // A few bytes of DOS's own that calls hand out pointers to, in the ROM
 // segment beside the entries: a far return (the country's case map
-// routine, in the last entry's spare bytes), the media byte of functions
+// routine, in the last entry's spare bytes, with the return trap below), the media byte of functions
 // 1Bh and 1Ch, the InDOS flag and an empty table.
 constexpr uint16_t kDataSegment = kSegment;
 constexpr uint16_t kFarReturn = kFirstOffset + 256 * kBytes - 3;
+// Where a handler of the program that the PC calls returns to: INT FFh
+// there tells the PC that the handler is done.
+constexpr uint16_t kReturnTrap = kFirstOffset + 256 * kBytes - 2;
+constexpr uint8_t kReturnTrapVector = 0xFF;
 constexpr uint16_t kMediaByte = kFirstOffset + 256 * kBytes;
 constexpr uint16_t kInDosFlag = kMediaByte + 1;
 constexpr uint16_t kEmptyTable = kMediaByte + 2;  // 4 zero bytes

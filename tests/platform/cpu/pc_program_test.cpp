@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include "platform/dos/memory_arena.h"
 #include "platform/frontend/screen_text.h"
 #include "platform/process/program_segment.h"
+#include "tests/support/fat12_image.h"
+#include "tests/support/host_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
@@ -127,6 +131,68 @@ TEST_F(PcProgramTest, CtrlCAtTheConsoleEndsTheProgramOrReachesItsHandler) {
   }
   // The caller's own Ctrl-C vector is back.
   EXPECT_EQ(Machine().dos().GetVector(0x23), callers);
+}
+
+TEST_F(PcProgramTest, ADisketteFaultReachesTheProgramsHandlerOrThePcsQuestion) {
+  options_.drives += ";A=";  // a drive with its door open
+  Install("fault24.com");
+  ASSERT_TRUE(Run("FAULT24.COM", " H").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 1);
+
+  struct Case {
+    uint16_t key;
+    uint16_t return_code;
+  };
+  // Fail: the open fails and the program goes on; Abort ends it.
+  for (Case c : {Case{0x2166, 0}, Case{0x1E61, kTerminatedByCriticalError << 8}}) {
+    Machine().memory().WriteWord(0x40, 0x50, 0);
+    Machine().console().QueueKey(c.key);
+    ASSERT_TRUE(Run("FAULT24.COM").ok());
+    EXPECT_EQ(Machine().dos().ReturnCode(), c.return_code);
+    EXPECT_EQ(Row(1), "Not ready reading drive A");
+    EXPECT_EQ(Row(2), std::string("Abort, Retry, Fail?") + static_cast<char>(c.key));
+  }
+}
+
+TEST_F(PcProgramTest, AProgramOnADisketteImageCopiesThereAndTheImageStaysSound) {
+  const std::string fsck = "/usr/sbin/fsck.fat";
+  if (access(fsck.c_str(), X_OK) != 0) GTEST_SKIP() << "fsck.fat (dosfstools) is not installed";
+  std::vector<uint8_t> image = korvane::testing::FormattedDiskette(DisketteType::k1440K);
+  scratch_.WriteFile("disk.img", std::string(image.begin(), image.end()));
+  options_.drives += ";A=" + scratch_.PathOf("disk.img");
+  std::string text(5000, 'd');
+  {
+    Dos& dos = Machine().dos();
+    auto put = [&dos](const char* path, const std::string& bytes) {
+      auto handle = dos.Create(path, 0);
+      ASSERT_TRUE(handle.ok());
+      for (size_t done = 0; done < bytes.size(); done += 4096) {
+        const auto n = static_cast<uint16_t>(std::min<size_t>(4096, bytes.size() - done));
+        ASSERT_TRUE(dos.Write(handle.value, bytes.data() + done, n).ok());
+      }
+      ASSERT_TRUE(dos.Close(handle.value).ok());
+    };
+    Install("copy.com");
+    put("A:\\COPY.COM", scratch_.ReadFile("copy.com"));
+    put("A:\\FROM.TXT", text);
+    ASSERT_TRUE(dos.MakeDirectory("A:\\SUB").ok());
+  }
+  ASSERT_TRUE(Run("A:\\COPY.COM", " A:\\FROM.TXT A:\\SUB\\TO.TXT").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0);
+  auto handle = Machine().dos().Open("A:\\SUB\\TO.TXT", 0);
+  ASSERT_TRUE(handle.ok());
+  std::string copied(6000, '\0');
+  auto got = Machine().dos().Read(handle.value, copied.data(), 6000);
+  ASSERT_TRUE(got.ok());
+  copied.resize(got.value);
+  EXPECT_EQ(copied, text);
+  ASSERT_TRUE(Machine().dos().Close(handle.value).ok());
+  machine_.reset();
+  korvane::testing::HostRun run;
+  run.program = fsck;
+  run.arguments = {"-n", scratch_.PathOf("disk.img")};
+  korvane::testing::HostRunResult result = korvane::testing::RunHostProgram(run);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
 }
 
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
