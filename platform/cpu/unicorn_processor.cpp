@@ -13,17 +13,22 @@ namespace {
 // The 64 KB above the first megabyte that a segment near FFFFh reaches.
 constexpr uint64_t kHighMemory = 0x10000;
 
-// Memory where no program's code lies: the vectors and the BIOS's data,
-// the video and adapter area, and the ROM outside the PC's entries. An
-// instruction fetched there means the program has run away.
-struct Range {
-  uint64_t begin, end;  // inclusive
+// The PC's memory as the engine maps it: where a program's code may lie,
+// and where none lies (the vectors and the BIOS's and DOS's data in the
+// first page, the video and adapter area, the ROM outside the PC's
+// entries). Fetching an instruction there means the program has run
+// away. (Protection, not a hook on those instructions: the engine keeps
+// running at full speed over code that shares its pages with data.)
+struct Region {
+  uint32_t begin, end;  // end exclusive, 4 KB aligned
+  bool code;
 };
-constexpr Range kNoCode[] = {
-    {0x00000, 0x004FF},
-    {0xA0000, 0xEFFFF},
-    {0xF0000, rom_entries::kFirstLinear - 1},
-    {rom_entries::kEndLinear, 0xFFFFF},
+constexpr Region kRegions[] = {
+    {0x00000, 0x01000, false},
+    {0x01000, 0xA0000, true},
+    {0xA0000, rom_entries::kFirstLinear & ~0xFFFu, false},
+    {rom_entries::kFirstLinear & ~0xFFFu, (rom_entries::kEndLinear + 0xFFF) & ~0xFFFu, true},
+    {(rom_entries::kEndLinear + 0xFFF) & ~0xFFFu, PcMemory::kSize, false},
 };
 
 // One engine of the CPU emulator library in 16-bit mode. The PC's memory is
@@ -32,8 +37,15 @@ class UnicornProcessor : public Processor {
  public:
   UnicornProcessor(PcMemory& memory, PortSpace& ports) : ports_(ports) {
     if (uc_open(UC_ARCH_X86, UC_MODE_16, &engine_) != UC_ERR_OK) Fail("cannot be opened");
-    if (uc_mem_map_ptr(engine_, 0, PcMemory::kSize, UC_PROT_ALL, memory.Linear(0)) != UC_ERR_OK ||
-        uc_mem_map(engine_, PcMemory::kSize, kHighMemory, UC_PROT_ALL) != UC_ERR_OK) {
+    for (const Region& region : kRegions) {
+      const uint32_t protection =
+          region.code ? uint32_t{UC_PROT_ALL} : uint32_t{UC_PROT_READ | UC_PROT_WRITE};
+      if (uc_mem_map_ptr(engine_, region.begin, region.end - region.begin, protection,
+                         memory.Linear(region.begin)) != UC_ERR_OK) {
+        Fail("cannot map the PC's memory");
+      }
+    }
+    if (uc_mem_map(engine_, PcMemory::kSize, kHighMemory, UC_PROT_ALL) != UC_ERR_OK) {
       Fail("cannot map the PC's memory");
     }
     uc_hook hook;
@@ -42,17 +54,12 @@ class UnicornProcessor : public Processor {
                 UC_X86_INS_IN);
     uc_hook_add(engine_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(&OnOut), this, 1, 0,
                 UC_X86_INS_OUT);
-    for (const Range& range : kNoCode) {
-      uc_hook_add(engine_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&OnNoCode), this,
-                  range.begin, range.end);
-    }
   }
 
   ~UnicornProcessor() override { uc_close(engine_); }
 
   SliceEnd Run() override {
     interrupted_ = false;
-    runaway_ = false;
     uint16_t cs = 0, ip = 0;
     uc_reg_read(engine_, UC_X86_REG_CS, &cs);
     uc_reg_read(engine_, UC_X86_REG_IP, &ip);
@@ -62,10 +69,11 @@ class UnicornProcessor : public Processor {
     uc_err error = uc_emu_start(engine_, (uint64_t{cs} << 4) + ip, ~uint64_t{0}, 0, 0);
     running_ = false;
     stop_requested_ = false;
-    if (runaway_) return SliceEnd{SliceEnd::Kind::kRunaway, 0};
     switch (error) {
       case UC_ERR_OK:
         break;
+      case UC_ERR_FETCH_PROT:
+        return SliceEnd{SliceEnd::Kind::kRunaway, 0};
       case UC_ERR_INSN_INVALID:
         return SliceEnd{SliceEnd::Kind::kInvalidOpcode, 0};
       default:
@@ -168,15 +176,9 @@ class UnicornProcessor : public Processor {
     }
   }
 
-  static void OnNoCode(uc_engine* engine, uint64_t, uint32_t, void* self) {
-    static_cast<UnicornProcessor*>(self)->runaway_ = true;
-    uc_emu_stop(engine);
-  }
-
   uc_engine* engine_ = nullptr;
   PortSpace& ports_;
   bool interrupted_ = false;
-  bool runaway_ = false;
   uint8_t vector_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_requested_{false};

@@ -1,8 +1,9 @@
 /* Counts the primes below 8192 with the sieve of Eratosthenes, as many
- * rounds as its tail says (10 without), and prints the count; a program
- * that only computes, for the processor's benchmark. */
+ * rounds as its tail says (10 without), and prints the count and where it
+ * was loaded; a program that only computes, for the processor's benchmark. */
 #include <stdio.h>
 #include <stdlib.h>
+#include <dos.h>
 
 static char flags[8192];
 
@@ -22,6 +23,6 @@ char **argv;
       ++count;
     }
   }
-  printf("%d primes\n", count);
+  printf("%d primes (PSP %04x)\n", count, __psp);
   return 0;
 }
