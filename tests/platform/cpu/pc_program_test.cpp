@@ -195,6 +195,14 @@ TEST_F(PcProgramTest, AProgramOnADisketteImageCopiesThereAndTheImageStaysSound) 
   EXPECT_EQ(result.exit_code, 0) << result.output;
 }
 
+TEST_F(PcProgramTest, AnOldProgramWorksItsFileThroughFcbs) {
+  Install("fcbs.com");
+  ASSERT_TRUE(Run("FCBS.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0);
+  EXPECT_FALSE(scratch_.Exists("old.dat"));
+  EXPECT_EQ(scratch_.ReadFile("new.dat"), std::string(128, 'A') + std::string(128, 'B'));
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
