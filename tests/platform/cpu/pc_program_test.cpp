@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,51 @@ TEST_F(PcProgramTest, AnOldProgramWorksItsFileThroughFcbs) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 0);
   EXPECT_FALSE(scratch_.Exists("old.dat"));
   EXPECT_EQ(scratch_.ReadFile("new.dat"), std::string(128, 'A') + std::string(128, 'B'));
+}
+
+TEST_F(PcProgramTest, ThePortsOfTheDisplayTimerAndSpeakerBehave) {
+  Install("ports.com");
+  ASSERT_TRUE(Run("PORTS.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 5);
+  ASSERT_EQ(Machine().console().tones.size(), 1u);
+  EXPECT_EQ(Machine().console().tones[0].first, 1000u);
+}
+
+TEST_F(PcProgramTest, AFileThatCannotBeLoadedIsNotStartedAndSaysWhy) {
+  options_.memory_kb = 64;
+  scratch_.WriteFile("big.com", std::string(60000, '\x90'));
+  scratch_.WriteFile("cut.exe", "MZ\x10\x00\x01");
+  auto before = MemoryArena(Machine().memory()).Walk();
+  struct Case {
+    const char* program;
+    uint16_t error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BIG.COM", kErrorInsufficientMemory,
+       "BIG.COM does not fit in the memory that is free; it was not started."},
+      {"CUT.EXE", kErrorBadFormat, "CUT.EXE has a truncated .EXE header; it was not started."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Machine().memory().WriteWord(0x40, 0x50, 0);
+    std::memset(Machine().memory().At(0xB800, 0), 0, 4000);
+    EXPECT_EQ(Run(c.program).error, c.error);
+    EXPECT_EQ(Row(0), c.message);
+    auto after = MemoryArena(Machine().memory()).Walk();
+    ASSERT_TRUE(before.ok() && after.ok());
+    EXPECT_EQ(after.value.size(), before.value.size());
+  }
+}
+
+TEST_F(PcProgramTest, ADosProgramRunsAHostProgramAndGetsItsExitCode) {
+  Install("parent.com");
+  // A host program under the child's name: a script, which the host runs.
+  scratch_.WriteFile("child.com", "#!/bin/sh\nexit $1\n");
+  ASSERT_EQ(chmod(scratch_.PathOf("child.com").c_str(), 0755), 0);
+  options_.environment = {"PATH=/usr/bin:/bin"};
+  ASSERT_TRUE(Run("PARENT.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 42);
 }
 
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
