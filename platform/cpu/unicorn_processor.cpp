@@ -192,3 +192,11 @@ std::unique_ptr<Processor> CreateProcessor(PcMemory& memory, PortSpace& ports) {
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// The engine keeps a small table for code pages that programs write to and
+// does not free it when it is closed; that is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libunicorn.so\n";
+}
+#endif
