@@ -17,10 +17,10 @@ namespace korvane {
 //
 // Copy and Append return true when the whole text fitted, and must be looked
 // at: a path or file name cut short names another file. CopyCut and
-// AppendCut do the same for texts that are shown cut to their field (titles,
-// messages, status lines), where dropping the answer is the texts' own
-// behaviour. Copying an array that fits by its size alone cannot cut, so
-// that Copy answers nothing.
+// AppendCut do the same where the cut is what the caller wants (a title or
+// message shown cut to its field, a text that an earlier check has already
+// bounded), so their answer may be dropped. Copying an array that fits by
+// its size alone cannot cut, so that Copy answers nothing.
 template <size_t N>
 class BoundedText {
   static_assert(N > 0, "a text buffer holds at least its zero byte");
