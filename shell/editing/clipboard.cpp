@@ -25,7 +25,7 @@ int Done(int argument) {
 
 // CLIP.SET in the program directory.
 void ClipboardPath(char (&path)[96]) {
-  JoinPath(path, sizeof path, TheShell().programDirectory, "CLIP.SET");
+  JoinPath(path, TheShell().programDirectory, "CLIP.SET");
 }
 
 // The items to write into the clipboard, in menu order: the selected ones

@@ -79,16 +79,16 @@ void FullPath(const char* name, char (&full)[132]) {
     if (CurrentDirOfDrive(static_cast<uint8_t>(directory[0] - 'A' + 1)) == 0) {
       std::strcat(directory, DriveDirText());
     }
-    JoinPath(full, sizeof full, directory, name + 2);
+    JoinPath(full, directory, name + 2);
     return;
   }
   ReadCurrentPath();
   if (name[0] == '\\') {
     const char drive[3] = {TheShell().currentPath[0], ':', '\0'};
-    JoinPath(full, sizeof full, drive, name + 1);
+    JoinPath(full, drive, name + 1);
     return;
   }
-  JoinPath(full, sizeof full, TheShell().currentPath, name);
+  JoinPath(full, TheShell().currentPath, name);
 }
 
 // Makes the directory of the set at `path` current and notes where the set
@@ -123,7 +123,7 @@ void SetMenuSetPaths(const char* path) {
   handoff.setReturnItemOffset(0);
   CopyInto(shell.menuSetName, file);
   CopyCut(handoff.menuSetName(), kMenuSetNameSize, file);
-  JoinPath(shell.menuSetPath, sizeof shell.menuSetPath, shell.menuSetDirectory, file);
+  JoinPath(shell.menuSetPath, shell.menuSetDirectory, file);
   Free(CurrentMenuSet->fileName);
   CurrentMenuSet->fileName = CopyString(shell.menuSetPath);
 }
