@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace korvane {
 
@@ -13,7 +14,10 @@ namespace korvane {
 //
 // Invariant: after any Copy or Append the buffer holds a text that ends in a
 // zero byte within its N bytes. A text too long for it keeps what fits, and
-// the call says that the rest was cut.
+// the call says that the rest was cut. A source given as a pointer or an
+// array is read no further than what fits and one byte more, so a source
+// without its zero byte (a buffer in PC memory that a program wrote over)
+// is cut, not overrun.
 //
 // Copy and Append return true when the whole text fitted, and must be looked
 // at: a path or file name cut short names another file. CopyCut and
@@ -32,14 +36,25 @@ class BoundedText {
   // The buffer of N bytes at `buffer` (the loader's buffers in PC memory).
   static BoundedText Over(char* buffer) { return BoundedText(buffer, Place::kPointer); }
 
-  [[nodiscard]] bool Copy(std::string_view text) { return Put(0, text); }
   template <size_t M>
   requires(M <= N) void Copy(const char (&text)[M]) {
     Put(0, std::string_view(text, strnlen(text, M)));
   }
+  template <size_t M>
+  requires(M > N) [[nodiscard]] bool Copy(const char (&text)[M]) {
+    return Put(0, std::string_view(text, strnlen(text, M)));
+  }
+  // A pointer, never an array: an array takes one of the two above.
+  template <typename Text>
+  requires std::is_pointer_v<std::remove_cvref_t<Text>>
+  [[nodiscard]] bool Copy(Text&& text) { return PutPointed(0, text); }
+  [[nodiscard]] bool Copy(std::string_view text) { return Put(0, text); }
+  [[nodiscard]] bool Append(const char* text) { return PutPointed(size(), text); }
   [[nodiscard]] bool Append(std::string_view text) { return Put(size(), text); }
 
+  bool CopyCut(const char* text) { return PutPointed(0, text); }
   bool CopyCut(std::string_view text) { return Put(0, text); }
+  bool AppendCut(const char* text) { return PutPointed(size(), text); }
   bool AppendCut(std::string_view text) { return Put(size(), text); }
 
   size_t size() const { return strnlen(text_, kCapacity); }
@@ -56,6 +71,11 @@ class BoundedText {
     std::memmove(text_ + at, text.data(), kept);
     text_[at + kept] = '\0';
     return kept == text.size();
+  }
+  // Put for a zero-terminated `text`, read no further than the room and one
+  // byte more.
+  bool PutPointed(size_t at, const char* text) {
+    return Put(at, std::string_view(text, strnlen(text, kCapacity - at + 1)));
   }
 
   char* text_;

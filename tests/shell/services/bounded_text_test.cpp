@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -102,12 +103,35 @@ TEST(BoundedText, AnArrayThatFitsByItsSizeIsCopiedWithoutAnAnswer) {
   static_assert(std::is_same_v<decltype(std::declval<View&>().Copy("abcdef")), bool>);
   static_assert(
       std::is_same_v<decltype(std::declval<View&>().Copy(std::declval<const char*>())), bool>);
+  static_assert(std::is_same_v<decltype(std::declval<View&>().Copy(std::declval<char*>())), bool>);
 
   // A source array without its zero byte is read no further than its size.
   const char unterminated[4] = {'w', 'x', 'y', 'z'};
   char text[6] = "ab";
   Bounded(text).Copy(unterminated);
   EXPECT_STREQ(text, "wxyz");
+  const char longer[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  EXPECT_FALSE(Bounded(text).Copy(longer));
+  EXPECT_STREQ(text, "abcde");
+}
+
+// A source reached through a pointer, without its zero byte, on the heap
+// so that the sanitizer build sees any read past it.
+TEST(BoundedText, APointedSourceIsReadNoFurtherThanWhatFitsAndOneByteMore) {
+  const auto source = std::make_unique<char[]>(6);
+  std::memset(source.get(), 'x', 6);
+  const char* pointed = source.get();
+  char text[6] = "";
+  EXPECT_FALSE(Bounded(text).Copy(pointed));
+  EXPECT_STREQ(text, "xxxxx");
+  std::strcpy(text, "ab");
+  EXPECT_FALSE(Bounded(text).Append(pointed + 2));
+  EXPECT_STREQ(text, "abxxx");
+  std::strcpy(text, "abcd");
+  EXPECT_FALSE(Bounded(text).AppendCut(pointed + 4));
+  EXPECT_STREQ(text, "abcdx");
+  EXPECT_FALSE(Bounded(text).CopyCut(pointed));
+  EXPECT_STREQ(text, "xxxxx");
 }
 
 }  // namespace
