@@ -10,6 +10,7 @@
 #include "shell/menus/menu_set_writer.h"
 #include "shell/menus/menu_tree.h"
 #include "shell/menus/safe_set_write.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
@@ -64,7 +65,7 @@ void WriteClipboard(uint16_t stream, const void* data) {
   }
   BuildMenu(root, Numbering::kRenumber);
   char signature[sizeof kMenuSetSignature];
-  std::strcpy(signature, kMenuSetSignature);
+  Bounded(signature).Copy(kMenuSetSignature);
   MenuSetFile header{};
   header.signature = signature;
   header.rootMenu = root;
