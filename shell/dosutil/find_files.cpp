@@ -6,6 +6,7 @@
 #include "shell/files/drive_status.h"
 #include "shell/files/search_hooks.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/drive_search.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/shell_state.h"
@@ -79,13 +80,13 @@ bool FieldsValid() {
 
 // The pattern as searched: ".*" is every file, and a name without a dot
 // finds that name with any extension.
-void CompletePattern(char* complete) {
+void CompletePattern(char (&complete)[kPatternLimit + 3]) {
   if (std::strcmp(g_pattern, ".*") == 0) {
-    std::strcpy(complete, "*.*");
+    Bounded(complete).Copy("*.*");
     return;
   }
-  std::strcpy(complete, g_pattern);
-  if (std::strchr(complete, '.') == nullptr) std::strcat(complete, ".*");
+  Bounded(complete).Copy(g_pattern);
+  if (std::strchr(complete, '.') == nullptr) Bounded(complete).AppendCut(".*");
 }
 
 // Searches the drive of the dialog; true when the walk ran to its end.
