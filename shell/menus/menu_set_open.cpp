@@ -81,7 +81,7 @@ bool ResolveMenuSetName() {
     (void)ChangeToDirectory(shell.currentPath);
     if (!read) return false;
     Bounded(shell.menuSetDirectory).Copy(full);
-    std::memmove(name, file, std::strlen(file) + 1);
+    Bounded(shell.menuSetName).CopyCut(file);
   }
   if (std::strchr(name, '.') == nullptr) Bounded(shell.menuSetName).AppendCut(".SET");
   // A resolved name is a valid 8.3 name, which the smallest buffer holds.
