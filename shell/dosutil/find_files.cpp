@@ -10,6 +10,7 @@
 #include "shell/services/drive_search.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/shell_state.h"
+#include "shell/services/text_buffers.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 
@@ -42,16 +43,6 @@ char StartingDrive() {
   const char saved = TheShell().handoffAddress.is_null() ? '\0' : Handoff().fileManagerDir()[0];
   if (saved >= 'A' && saved <= 'Z') return saved;
   return TheShell().currentPath[0];
-}
-
-// Cuts the blanks off both ends of the pattern.
-void TrimPattern() {
-  size_t start = 0;
-  while (g_pattern[start] == ' ') ++start;
-  size_t end = std::strlen(g_pattern);
-  while (end > start && g_pattern[end - 1] == ' ') --end;
-  std::memmove(g_pattern, g_pattern + start, end - start);
-  g_pattern[end - start] = '\0';
 }
 
 // Whether the fields ask for a search; each failure has shown its box.
@@ -113,7 +104,7 @@ int RunFindFiles() {
   g_drive[1] = '\0';
   for (;;) {
     if (Form(g_findForm, "Find files") != key::kEnter) return 0;
-    TrimPattern();
+    RemoveBlanks(g_pattern, Blanks::kBoth);
     if (g_drive[0] >= 'a' && g_drive[0] <= 'z')
       g_drive[0] = static_cast<char>(g_drive[0] - 'a' + 'A');
     if (!FieldsValid()) continue;
