@@ -361,7 +361,7 @@ KeyCode OpenFileManager(const char* pattern, bool pickMode) {
   if (!pickMode) {
     ReadCurrentPath();
     if (!TheShell().handoffAddress.is_null()) {
-      BoundedText<kPathSize>::Over(Handoff().fileManagerDir()).CopyCut(TheShell().currentPath);
+      BoundedText<kDirBufferSize>::Over(Handoff().fileManagerDir()).CopyCut(TheShell().currentPath);
     }
   }
   FreeEntries(&state.fileList);
