@@ -3,7 +3,6 @@
 #include "shell/config/config.h"
 #include "shell/config/sort_keys.h"
 #include "shell/files/file_list.h"
-#include "shell/ui/memory.h"
 
 namespace korvane {
 namespace {
@@ -62,42 +61,67 @@ bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTab
   return false;
 }
 
-// A slot of the table of nodes. Blocks of the memory manager start at any
-// byte, so the table is byte-packed like the records.
-struct __attribute__((packed)) NodeSlot {
-  MenuItem* item;
-};
+// Puts the nodes `earlier` and `later` of the chain from `head` in each
+// other's places.
+void SwapNodes(MenuItem*& head, MenuItem* earlier, MenuItem* later) {
+  MenuItem* before = earlier->previous;
+  MenuItem* after = later->next;
+  if (before != nullptr) {
+    before->next = later;
+  } else {
+    head = later;
+  }
+  if (after != nullptr) after->previous = earlier;
+  if (earlier->next == later) {
+    later->next = earlier;
+    earlier->previous = later;
+  } else {
+    MenuItem* between = earlier->next;
+    MenuItem* last = later->previous;
+    between->previous = later;
+    last->next = earlier;
+    later->next = between;
+    earlier->previous = last;
+  }
+  later->previous = before;
+  earlier->next = after;
+}
+
+MenuItem* StepBack(MenuItem* item, int steps) {
+  for (; steps > 0; --steps) item = item->previous;
+  return item;
+}
 
 // Sorts the chain from `head` (ended by null) with diminishing gaps
-// (1, 4, 13, 40, ...) and links it again in the new order; returns the new
-// head. The gaps reach back through `nodes`, a table with room for every
-// node of the chain, so that a step back by a gap costs nothing.
-MenuItem* SortChain(MenuItem* head, NodeSlot* nodes, const SortKeyTable& keys, bool byStamp,
-                    bool twelveHour) {
+// (1, 4, 13, 40, ...), swapping nodes in place; returns the new head. It
+// takes no memory, so that a list read in part because memory ran out is
+// sorted too. Two walkers a gap apart move down the chain, so only an entry
+// that moves back more than one gap walks back along it.
+MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
-  if (count < 2) return head;
-  int i = 0;
-  for (MenuItem* item = head; item != nullptr; item = item->next) nodes[i++].item = item;
   int gap = 1;
   while (3 * gap + 1 < count) gap = 3 * gap + 1;
-  for (; gap > 0; gap /= 3) {
-    for (i = gap; i < count; ++i) {
-      MenuItem* moving = nodes[i].item;
-      int j = i;
-      for (; j >= gap &&
-             OutOfOrder(AsEntry(nodes[j - gap].item), AsEntry(moving), keys, byStamp, twelveHour);
-           j -= gap) {
-        nodes[j].item = nodes[j - gap].item;
+  for (; gap > 0 && count > 1; gap /= 3) {
+    MenuItem* behind = head;
+    MenuItem* current = head;
+    for (int i = 0; i < gap; ++i) current = current->next;
+    for (int i = gap; i < count; ++i) {
+      MenuItem* after = current->next;
+      // With a gap over 1 the next entry behind is not one the moves touch.
+      MenuItem* nextBehind = gap > 1 ? behind->next : nullptr;
+      MenuItem* earlier = behind;
+      for (int j = i; OutOfOrder(AsEntry(earlier), AsEntry(current), keys, byStamp, twelveHour);) {
+        SwapNodes(head, earlier, current);
+        j -= gap;
+        if (j < gap) break;
+        earlier = StepBack(current, gap);
       }
-      nodes[j].item = moving;
+      current = after;
+      behind = gap > 1 ? nextBehind : after != nullptr ? after->previous : nullptr;
     }
   }
-  for (i = 0; i < count; ++i) {
-    nodes[i].item->previous = i > 0 ? nodes[i - 1].item : nullptr;
-    nodes[i].item->next = i + 1 < count ? nodes[i + 1].item : nullptr;
-  }
-  return nodes[0].item;
+  return head;
 }
 
 }  // namespace
@@ -108,11 +132,6 @@ void SortList(Menu* list) {
   if (keys.count == 0 || list->firstItem == nullptr) return;
   const bool twelveHour = config.twentyFourHour == 0;
   const bool byStamp = config.sortOrder == kSortByDateTime;
-  // The table comes first: running out of memory for it leaves the list
-  // whole, in its order.
-  size_t count = 0;
-  for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) ++count;
-  auto* nodes = static_cast<NodeSlot*>(MemAlloc(sizeof(NodeSlot) * count));
   MenuItem* files = list->firstItem;
   while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
   MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;
@@ -120,9 +139,8 @@ void SortList(Menu* list) {
     files->previous->next = nullptr;
     files->previous = nullptr;
   }
-  if (directories != nullptr)
-    directories = SortChain(directories, nodes, keys, byStamp, twelveHour);
-  if (files != nullptr) files = SortChain(files, nodes, keys, byStamp, twelveHour);
+  if (directories != nullptr) directories = SortChain(directories, keys, byStamp, twelveHour);
+  if (files != nullptr) files = SortChain(files, keys, byStamp, twelveHour);
   if (directories == nullptr) {
     list->firstItem = files;
   } else {
@@ -132,7 +150,6 @@ void SortList(Menu* list) {
     last->next = files;
     if (files != nullptr) files->previous = last;
   }
-  Free(nodes);
   RecountEntries(list);
 }
 
