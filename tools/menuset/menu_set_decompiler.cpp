@@ -1,5 +1,6 @@
 #include "tools/menuset/menu_set_decompiler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/menus/menu_file_form.h"
@@ -10,9 +11,14 @@ namespace korvane {
 
 namespace {
 
+// Indentation shows nesting up to this depth and no deeper, so that the
+// description of a very deep set stays as long as the set.
+constexpr int kDeepestIndent = 40;
+
 // Walks the bytes of a set in file order and writes its description. Only
 // the bytes are read, not the shell's records, because the reader clears
-// the state that the description must keep.
+// the state that the description must keep. The walk keeps the item lists
+// it is inside on a stack of its own, so that no nesting is too deep for it.
 class Decompiler {
  public:
   explicit Decompiler(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
@@ -24,18 +30,36 @@ class Decompiler {
     if (!String(signature) || signature != kMenuSetSignature) {
       return Fail("no menu set signature", error);
     }
+    std::string lead;
     if (Flag(header + 8)) {
       std::string extra;
       if (!String(extra)) return Fail(error_, error);
-      text_ += "extra " + SpellField(extra, FieldPlace::kData) + "\n";
+      lead += "extra " + SpellField(extra, FieldPlace::kData) + "\n";
     }
-    if (!Menu(nullptr, 0)) return Fail(error_, error);
+    if (!Walk()) return Fail(error_, error);
     if (position_ != bytes_.size()) return Fail("bytes after the root menu", error);
-    text = text_;
+    // The Program Finder sets the header's spare pointers and leaves every
+    // link that a reader rebuilds empty.
+    std::string form;
+    if (Flag(header + 12) || Flag(header + 28)) form += " spares";
+    if (root_has_items_ && !any_back_link_) form += " unlinked";
+    if (!form.empty()) lead += "set-state" + form + "\n";
+    text = lead + text_;
     return true;
   }
 
  private:
+  // An item list being read: of a menu that the compiler builds (numbered
+  // as BuildMenu numbers) or not; whether another item follows; whether its
+  // end closes a submenu or list line.
+  struct OpenList {
+    bool built;
+    int depth;
+    uint16_t count;
+    bool more;
+    bool closes;
+  };
+
   bool Fail(const std::string& why, std::string& error) {
     error = why + " (at byte " + std::to_string(position_) + ")";
     return false;
@@ -63,13 +87,56 @@ class Decompiler {
     return true;
   }
 
-  std::string Indent(int depth) const {
-    return std::string(2u * static_cast<unsigned>(depth), ' ');
+  static std::string Indent(int depth) {
+    return std::string(2u * static_cast<unsigned>(std::min(depth, kDeepestIndent)), ' ');
   }
 
-  // A menu block; `parent_name` is the submenu item's name (null for the
-  // root), against which the title is compared.
-  bool Menu(const std::string* parent_name, int depth) {
+  // The width, rows and item count that BuildMenu gives a menu whose items
+  // start at the current byte: the walk looks ahead along the menu's own
+  // items, over what each holds.
+  bool Geometry(uint16_t& width, uint16_t& count) {
+    const size_t start = position_;
+    width = 0;
+    count = 0;
+    // Item lists still open below the menu's own, as in the walk.
+    std::vector<bool> more{true};
+    while (!more.empty()) {
+      if (!more.back()) {
+        more.pop_back();
+        continue;
+      }
+      const uint8_t* record = Take(menu_file::kItemSize);
+      if (record == nullptr) return false;
+      more.back() = Flag(record + 0);
+      const uint16_t type = Word(record + 30);
+      std::string name;
+      if (Flag(record + 8) && !String(name)) return false;
+      std::string data;
+      if ((type == kProgramItem || type == kLinkedSetItem) && !String(data)) return false;
+      if (more.size() == 1) {
+        width = std::max<uint16_t>(width, static_cast<uint16_t>(name.size() + 2));
+        ++count;
+      }
+      if (type == kSubmenuItem) {
+        const uint8_t* menu = Take(menu_file::kMenuSize);
+        if (menu == nullptr) return false;
+        std::string title;
+        if (Flag(menu + 4) && !String(title)) return false;
+        if (Flag(menu + 8)) more.push_back(true);
+      } else if (type == kNestedListItem) {
+        more.push_back(true);
+      }
+    }
+    position_ = start;
+    return true;
+  }
+
+  // A menu record and its title; `parent_name` is the submenu item's name
+  // (null for the root), against which the title is compared, and `built`
+  // whether the compiler builds the menu (those reached from the root
+  // through submenus only). Opens the list of its items, if it has any, or
+  // closes its submenu line at once.
+  bool Menu(const std::string* parent_name, int depth, bool built, bool closes) {
     const uint8_t* record = Take(menu_file::kMenuSize);
     if (record == nullptr) return false;
     std::string state;
@@ -78,9 +145,18 @@ class Decompiler {
     if (cursor != 0) state += " cursor " + std::to_string(cursor);
     if (shown != 0) state += " shown " + std::to_string(shown);
     if (Flag(record + 0)) state += " chained";
+    if (Flag(record + 32) || Flag(record + 36)) any_back_link_ = true;
+    const bool has_items = Flag(record + 8);
+    std::string title;
+    if (Flag(record + 4) && !String(title)) return false;
+    uint16_t width = 0;
+    uint16_t count = 0;
+    if (built && has_items && !Geometry(width, count)) return false;
+    const uint16_t rows = std::min<uint16_t>(count, kMaxVisibleRows);
+    if (Word(record + 16) != width) state += " width " + std::to_string(Word(record + 16));
+    if (Word(record + 18) != rows) state += " rows " + std::to_string(Word(record + 18));
+    if (Word(record + 20) != count) state += " count " + std::to_string(Word(record + 20));
     if (Flag(record + 4)) {
-      std::string title;
-      if (!String(title)) return false;
       if (parent_name == nullptr || title != *parent_name) {
         state += " title " + SpellField(title, FieldPlace::kData);
       }
@@ -88,52 +164,71 @@ class Decompiler {
       state += " untitled";
     }
     if (!state.empty()) text_ += Indent(depth) + "menu-state" + state + "\n";
-    return !Flag(record + 8) || Items(true, depth);
+    if (has_items) {
+      lists_.push_back({built, depth, 0, true, closes});
+    } else if (closes) {
+      text_ += Indent(depth - 1) + "end\n";
+    }
+    return true;
   }
 
-  // An item list, of a menu (numbered as BuildMenu numbers) or nested.
-  bool Items(bool in_menu, int depth) {
+  // The next item of the innermost open list, and whatever it opens.
+  bool Item() {
     static const char* const kKinds[] = {"command", "program", "submenu", "link", "list"};
-    uint16_t count = 0;
-    for (bool more = true; more;) {
-      const uint8_t* record = Take(menu_file::kItemSize);
-      if (record == nullptr) return false;
-      more = Flag(record + 0);
-      const uint16_t kind = Word(record + 12);
-      const uint16_t type = Word(record + 30);
-      if (!Flag(record + 8)) {
-        error_ = "an item without a name";
-        return false;
-      }
-      if (type > kNestedListItem) {
-        error_ = "an item of type " + std::to_string(type);
-        return false;
-      }
-      std::string name;
-      if (!String(name)) return false;
-      std::string line = Indent(depth) + kKinds[type] + " " + SpellField(name, FieldPlace::kName);
-      if (type == kProgramItem || type == kLinkedSetItem) {
-        std::string data;
-        if (!String(data)) return false;
-        line += " = " + SpellField(data, FieldPlace::kData);
-      }
-      text_ += line + "\n";
+    const uint8_t* record = Take(menu_file::kItemSize);
+    if (record == nullptr) return false;
+    OpenList& list = lists_.back();
+    list.more = Flag(record + 0);
+    const int depth = list.depth;
+    const uint16_t kind = Word(record + 12);
+    const uint16_t type = Word(record + 30);
+    if (!Flag(record + 8)) {
+      error_ = "an item without a name";
+      return false;
+    }
+    if (type > kNestedListItem) {
+      error_ = "an item of type " + std::to_string(type);
+      return false;
+    }
+    if (Flag(record + 4) || Flag(record + 26)) any_back_link_ = true;
+    if (depth == 0) root_has_items_ = true;
+    std::string name;
+    if (!String(name)) return false;
+    std::string line = Indent(depth) + kKinds[type] + " " + SpellField(name, FieldPlace::kName);
+    if (type == kProgramItem || type == kLinkedSetItem) {
+      std::string data;
+      if (!String(data)) return false;
+      line += " = " + SpellField(data, FieldPlace::kData);
+    }
+    text_ += line + "\n";
 
-      std::string state;
-      uint16_t expected = 0;
-      if (in_menu && kind < kTextLineKind) expected = ++count;
-      if (Word(record + 18) != expected) state += " number " + std::to_string(Word(record + 18));
-      if (Word(record + 20) != 0) state += " mark " + std::to_string(Word(record + 20));
-      if (kind != 0) state += " kind " + std::to_string(kind);
-      if (!state.empty()) text_ += Indent(depth + 1) + "item-state" + state + "\n";
+    std::string state;
+    uint16_t expected = 0;
+    if (list.built && kind < kTextLineKind) expected = ++list.count;
+    if (Word(record + 18) != expected) state += " number " + std::to_string(Word(record + 18));
+    if (Word(record + 20) != 0) state += " mark " + std::to_string(Word(record + 20));
+    if (kind != 0) state += " kind " + std::to_string(kind);
+    if (!state.empty()) text_ += Indent(depth + 1) + "item-state" + state + "\n";
 
-      // As the reader has it: a submenu item is followed by its menu block
-      // and a nested list item by its items, whatever the data pointer says.
-      if (type == kSubmenuItem || type == kNestedListItem) {
-        if (type == kSubmenuItem && !Menu(&name, depth + 1)) return false;
-        if (type == kNestedListItem && !Items(false, depth + 1)) return false;
-        text_ += Indent(depth) + "end\n";
+    // As the reader has it: a submenu item is followed by its menu block
+    // and a nested list item by its items, whatever the data pointer says.
+    if (type == kSubmenuItem) return Menu(&name, depth + 1, list.built, true);
+    if (type == kNestedListItem) {
+      lists_.push_back({false, depth + 1, 0, true, true});
+    }
+    return true;
+  }
+
+  bool Walk() {
+    if (!Menu(nullptr, 0, true, false)) return false;
+    while (!lists_.empty()) {
+      if (lists_.back().more) {
+        if (!Item()) return false;
+        continue;
       }
+      const OpenList done = lists_.back();
+      lists_.pop_back();
+      if (done.closes) text_ += Indent(done.depth - 1) + "end\n";
     }
     return true;
   }
@@ -142,6 +237,9 @@ class Decompiler {
   size_t position_ = 0;
   std::string text_;
   std::string error_;
+  std::vector<OpenList> lists_;
+  bool root_has_items_ = false;
+  bool any_back_link_ = false;
 };
 
 }  // namespace
