@@ -61,65 +61,51 @@ bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTab
   return false;
 }
 
-// Puts the nodes `earlier` and `later` of the chain from `head` in each
-// other's places.
-void SwapNodes(MenuItem*& head, MenuItem* earlier, MenuItem* later) {
-  MenuItem* before = earlier->previous;
-  MenuItem* after = later->next;
-  if (before != nullptr) {
-    before->next = later;
-  } else {
-    head = later;
-  }
-  if (after != nullptr) after->previous = earlier;
-  if (earlier->next == later) {
-    later->next = earlier;
-    earlier->previous = later;
-  } else {
-    MenuItem* between = earlier->next;
-    MenuItem* last = later->previous;
-    between->previous = later;
-    last->next = earlier;
-    later->next = between;
-    earlier->previous = last;
-  }
-  later->previous = before;
-  earlier->next = after;
-}
-
-MenuItem* StepBack(MenuItem* item, int steps) {
-  for (; steps > 0; --steps) item = item->previous;
-  return item;
-}
-
-// Sorts the chain from `head` (ended by null) with diminishing gaps
-// (1, 4, 13, 40, ...), swapping nodes in place; returns the new head. It
-// takes no memory, so that a list read in part because memory ran out is
-// sorted too. Two walkers a gap apart move down the chain, so only an entry
-// that moves back more than one gap walks back along it.
+// Sorts the chain from `head` (ended by null) by merging runs of 1, 2, 4,
+// ... entries along the chain itself, and links it again both ways;
+// returns the new head. It takes no memory, so that a list read in part
+// because memory ran out is sorted too. An entry is taken from the later
+// run only when the earlier one's entry is out of order before it, so ".."
+// at the head stays there.
 MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
-  int gap = 1;
-  while (3 * gap + 1 < count) gap = 3 * gap + 1;
-  for (; gap > 0 && count > 1; gap /= 3) {
-    MenuItem* behind = head;
-    MenuItem* current = head;
-    for (int i = 0; i < gap; ++i) current = current->next;
-    for (int i = gap; i < count; ++i) {
-      MenuItem* after = current->next;
-      // With a gap over 1 the next entry behind is not one the moves touch.
-      MenuItem* nextBehind = gap > 1 ? behind->next : nullptr;
-      MenuItem* earlier = behind;
-      for (int j = i; OutOfOrder(AsEntry(earlier), AsEntry(current), keys, byStamp, twelveHour);) {
-        SwapNodes(head, earlier, current);
-        j -= gap;
-        if (j < gap) break;
-        earlier = StepBack(current, gap);
+  for (int run = 1; run < count; run *= 2) {
+    MenuItem* rest = head;
+    MenuItem* tail = nullptr;
+    head = nullptr;
+    while (rest != nullptr) {
+      MenuItem* left = rest;
+      MenuItem* right = left;
+      for (int i = 0; i < run && right != nullptr; ++i) right = right->next;
+      rest = right;
+      for (int i = 0; i < run && rest != nullptr; ++i) rest = rest->next;
+      MenuItem* leftEnd = right;
+      MenuItem* rightEnd = rest;
+      while (left != leftEnd || right != rightEnd) {
+        MenuItem* taken = nullptr;
+        if (right == rightEnd || (left != leftEnd && !OutOfOrder(AsEntry(left), AsEntry(right),
+                                                                 keys, byStamp, twelveHour))) {
+          taken = left;
+          left = left->next;
+        } else {
+          taken = right;
+          right = right->next;
+        }
+        if (tail != nullptr) {
+          tail->next = taken;
+        } else {
+          head = taken;
+        }
+        tail = taken;
       }
-      current = after;
-      behind = gap > 1 ? nextBehind : after != nullptr ? after->previous : nullptr;
     }
+    tail->next = nullptr;
+  }
+  MenuItem* previous = nullptr;
+  for (MenuItem* item = head; item != nullptr; item = item->next) {
+    item->previous = previous;
+    previous = item;
   }
   return head;
 }
