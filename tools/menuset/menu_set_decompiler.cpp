@@ -44,20 +44,37 @@ class Decompiler {
     if (Flag(header + 12) || Flag(header + 28)) form += " spares";
     if (root_has_items_ && !any_back_link_) form += " unlinked";
     if (!form.empty()) lead += "set-state" + form + "\n";
-    text = lead + text_;
+    text = lead;
+    for (const std::string& piece : pieces_) text += piece;
     return true;
   }
 
  private:
+  // A menu's state line, written once its items have been read: what the
+  // record says against what its items give.
+  struct MenuState {
+    size_t piece;  // of `pieces_`, where the line goes
+    int depth;
+    std::string before;  // cursor, shown, chained
+    std::string after;   // the title
+    uint16_t width;
+    uint16_t rows;
+    uint16_t count;
+  };
+
   // An item list being read: of a menu that the compiler builds (numbered
-  // as BuildMenu numbers) or not; whether another item follows; whether its
-  // end closes a submenu or list line.
+  // and sized as BuildMenu does) or not; whether another item follows;
+  // whether its end closes a submenu or list line; the menu whose state
+  // line waits for it, if any, and the width and count its items give.
   struct OpenList {
     bool built;
     int depth;
-    uint16_t count;
+    uint16_t number;
     bool more;
     bool closes;
+    int menu;  // index into `menus_`, or -1
+    uint16_t width;
+    uint16_t count;
   };
 
   bool Fail(const std::string& why, std::string& error) {
@@ -91,46 +108,6 @@ class Decompiler {
     return std::string(2u * static_cast<unsigned>(std::min(depth, kDeepestIndent)), ' ');
   }
 
-  // The width, rows and item count that BuildMenu gives a menu whose items
-  // start at the current byte: the walk looks ahead along the menu's own
-  // items, over what each holds.
-  bool Geometry(uint16_t& width, uint16_t& count) {
-    const size_t start = position_;
-    width = 0;
-    count = 0;
-    // Item lists still open below the menu's own, as in the walk.
-    std::vector<bool> more{true};
-    while (!more.empty()) {
-      if (!more.back()) {
-        more.pop_back();
-        continue;
-      }
-      const uint8_t* record = Take(menu_file::kItemSize);
-      if (record == nullptr) return false;
-      more.back() = Flag(record + 0);
-      const uint16_t type = Word(record + 30);
-      std::string name;
-      if (Flag(record + 8) && !String(name)) return false;
-      std::string data;
-      if ((type == kProgramItem || type == kLinkedSetItem) && !String(data)) return false;
-      if (more.size() == 1) {
-        width = std::max<uint16_t>(width, static_cast<uint16_t>(name.size() + 2));
-        ++count;
-      }
-      if (type == kSubmenuItem) {
-        const uint8_t* menu = Take(menu_file::kMenuSize);
-        if (menu == nullptr) return false;
-        std::string title;
-        if (Flag(menu + 4) && !String(title)) return false;
-        if (Flag(menu + 8)) more.push_back(true);
-      } else if (type == kNestedListItem) {
-        more.push_back(true);
-      }
-    }
-    position_ = start;
-    return true;
-  }
-
   // A menu record and its title; `parent_name` is the submenu item's name
   // (null for the root), against which the title is compared, and `built`
   // whether the compiler builds the menu (those reached from the root
@@ -139,38 +116,53 @@ class Decompiler {
   bool Menu(const std::string* parent_name, int depth, bool built, bool closes) {
     const uint8_t* record = Take(menu_file::kMenuSize);
     if (record == nullptr) return false;
-    std::string state;
+    MenuState state{pieces_.size(),   depth, "", "", Word(record + 16), Word(record + 18),
+                    Word(record + 20)};
     const uint16_t cursor = Word(record + 26);
     const uint16_t shown = Word(record + 30);
-    if (cursor != 0) state += " cursor " + std::to_string(cursor);
-    if (shown != 0) state += " shown " + std::to_string(shown);
-    if (Flag(record + 0)) state += " chained";
+    if (cursor != 0) state.before += " cursor " + std::to_string(cursor);
+    if (shown != 0) state.before += " shown " + std::to_string(shown);
+    if (Flag(record + 0)) state.before += " chained";
     if (Flag(record + 32) || Flag(record + 36)) any_back_link_ = true;
-    const bool has_items = Flag(record + 8);
-    std::string title;
-    if (Flag(record + 4) && !String(title)) return false;
-    uint16_t width = 0;
-    uint16_t count = 0;
-    if (built && has_items && !Geometry(width, count)) return false;
-    const uint16_t rows = std::min<uint16_t>(count, kMaxVisibleRows);
-    if (Word(record + 16) != width) state += " width " + std::to_string(Word(record + 16));
-    if (Word(record + 18) != rows) state += " rows " + std::to_string(Word(record + 18));
-    if (Word(record + 20) != count) state += " count " + std::to_string(Word(record + 20));
     if (Flag(record + 4)) {
+      std::string title;
+      if (!String(title)) return false;
       if (parent_name == nullptr || title != *parent_name) {
-        state += " title " + SpellField(title, FieldPlace::kData);
+        state.after += " title " + SpellField(title, FieldPlace::kData);
       }
     } else if (parent_name != nullptr) {
-      state += " untitled";
+      state.after += " untitled";
     }
-    if (!state.empty()) text_ += Indent(depth) + "menu-state" + state + "\n";
-    if (has_items) {
-      lists_.push_back({built, depth, 0, true, closes});
-    } else if (closes) {
-      text_ += Indent(depth - 1) + "end\n";
+    pieces_.emplace_back();
+    pieces_.emplace_back();
+    if (!Flag(record + 8)) {
+      WriteMenuState(state, 0, 0);
+      if (closes) Text() += Indent(depth - 1) + "end\n";
+      return true;
     }
+    int waiting = -1;
+    if (built) {
+      waiting = static_cast<int>(menus_.size());
+      menus_.push_back(std::move(state));
+    } else {
+      WriteMenuState(state, 0, 0);
+    }
+    lists_.push_back({built, depth, 0, true, closes, waiting, 0, 0});
     return true;
   }
+
+  // The state line of a menu whose items give `width` and `count`.
+  void WriteMenuState(const MenuState& menu, uint16_t width, uint16_t count) {
+    std::string state = menu.before;
+    const uint16_t rows = std::min<uint16_t>(count, kMaxVisibleRows);
+    if (menu.width != width) state += " width " + std::to_string(menu.width);
+    if (menu.rows != rows) state += " rows " + std::to_string(menu.rows);
+    if (menu.count != count) state += " count " + std::to_string(menu.count);
+    state += menu.after;
+    if (!state.empty()) pieces_[menu.piece] = Indent(menu.depth) + "menu-state" + state + "\n";
+  }
+
+  std::string& Text() { return pieces_.back(); }
 
   // The next item of the innermost open list, and whatever it opens.
   bool Item() {
@@ -194,27 +186,29 @@ class Decompiler {
     if (depth == 0) root_has_items_ = true;
     std::string name;
     if (!String(name)) return false;
+    list.width = std::max<uint16_t>(list.width, static_cast<uint16_t>(name.size() + 2));
+    ++list.count;
     std::string line = Indent(depth) + kKinds[type] + " " + SpellField(name, FieldPlace::kName);
     if (type == kProgramItem || type == kLinkedSetItem) {
       std::string data;
       if (!String(data)) return false;
       line += " = " + SpellField(data, FieldPlace::kData);
     }
-    text_ += line + "\n";
+    Text() += line + "\n";
 
     std::string state;
     uint16_t expected = 0;
-    if (list.built && kind < kTextLineKind) expected = ++list.count;
+    if (list.built && kind < kTextLineKind) expected = ++list.number;
     if (Word(record + 18) != expected) state += " number " + std::to_string(Word(record + 18));
     if (Word(record + 20) != 0) state += " mark " + std::to_string(Word(record + 20));
     if (kind != 0) state += " kind " + std::to_string(kind);
-    if (!state.empty()) text_ += Indent(depth + 1) + "item-state" + state + "\n";
+    if (!state.empty()) Text() += Indent(depth + 1) + "item-state" + state + "\n";
 
     // As the reader has it: a submenu item is followed by its menu block
     // and a nested list item by its items, whatever the data pointer says.
     if (type == kSubmenuItem) return Menu(&name, depth + 1, list.built, true);
     if (type == kNestedListItem) {
-      lists_.push_back({false, depth + 1, 0, true, true});
+      lists_.push_back({false, depth + 1, 0, true, true, -1, 0, 0});
     }
     return true;
   }
@@ -228,16 +222,19 @@ class Decompiler {
       }
       const OpenList done = lists_.back();
       lists_.pop_back();
-      if (done.closes) text_ += Indent(done.depth - 1) + "end\n";
+      if (done.menu >= 0) WriteMenuState(menus_[done.menu], done.width, done.count);
+      if (done.closes) Text() += Indent(done.depth - 1) + "end\n";
     }
     return true;
   }
 
   const std::vector<uint8_t>& bytes_;
   size_t position_ = 0;
-  std::string text_;
+  // The description in pieces: text, and each menu's state line between.
+  std::vector<std::string> pieces_{std::string()};
   std::string error_;
   std::vector<OpenList> lists_;
+  std::vector<MenuState> menus_;
   bool root_has_items_ = false;
   bool any_back_link_ = false;
 };
