@@ -129,18 +129,29 @@ bool ProgramIn(const char* directory, const char* name, const char* pattern) {
                             InteractiveSearchHooks()) == kSearchStopped;
 }
 
+// Whether the directory `path` is there; a root (which no search finds)
+// is there when its drive is.
+bool DirectoryThere(const char* path) {
+  const size_t length = std::strlen(path);
+  if (std::strcmp(path, "\\") == 0) return true;
+  if (length >= 2 && path[1] == ':' && (length == 2 || (length == 3 && path[2] == '\\'))) {
+    return DriveExists(path[0]);
+  }
+  return Exists(path);
+}
+
 // Whether the command interpreter, started in `directory`, finds the
 // program: there, or for a name without a path along PATH, as it looks.
 // The item keeps `directory` to run in, so a program of PATH can work in a
-// directory of the user's choice.
+// directory of the user's choice, which must be there.
 bool InterpreterFinds(const char* directory, const char* name, const char* pattern) {
   if (ProgramIn(directory, name, pattern)) return true;
-  if (std::strpbrk(name, "\\:") != nullptr) return false;
+  if (std::strpbrk(name, "\\:") != nullptr || !DirectoryThere(directory)) return false;
   const char* list = Interpreter().path;
   char other[kProgramDirectorySize];
   while (NextPathDirectory(list, other)) {
     // PATH may name directories that are not there: they hold nothing.
-    if (other[0] != '\0' && Exists(other) && ProgramIn(other, name, pattern)) return true;
+    if (other[0] != '\0' && DirectoryThere(other) && ProgramIn(other, name, pattern)) return true;
   }
   return false;
 }
@@ -211,7 +222,7 @@ SearchResult SearchDirectoryAndPath(const char* pattern, char (&found)[kProgramD
   const char* list = Interpreter().path;
   char directory[kProgramDirectorySize];
   while (result == kSearchGoOn && NextPathDirectory(list, directory)) {
-    if (directory[0] == '\0' || !Exists(directory)) continue;
+    if (directory[0] == '\0' || !DirectoryThere(directory)) continue;
     result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
     if (result == kSearchStopped) CopyInto(found, directory);
   }

@@ -132,6 +132,17 @@ TEST_F(ItemEditingTest, AProgramOfPathRunsInTheDirectoryGiven) {
     EXPECT_EQ(SetNow(), std::string(kOneProgram) + "program Edit = " + c.directory + ",N," +
                             c.command + "\n");
   }
+  // A directory that is not there is no place to run in.
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({kAltA, '1'});
+  FillProgramForm("Edit", "vi notes.txt", "C:\\NOWHERE", "N");
+  Keys({key::kEsc});
+  Pause();
+  Keys({key::kEsc});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("The starting command can't be found"));
+  EXPECT_EQ(SetNow(), kOneProgram);
 }
 
 // Every item of the demo's first menu that names its directory passes Edit
@@ -159,6 +170,21 @@ TEST_F(ItemEditingTest, TheDemosItemsPassEditAndEnter) {
     EXPECT_FALSE(Shown("The starting command can't be found"));
     EXPECT_EQ(SetNow(), before);
   }
+}
+
+// A drive's root on PATH is searched like any directory.
+TEST_F(ItemEditingTest, ARootOnPathIsSearched) {
+  dir_.WriteFile("work/notes.txt", "");
+  dir_.WriteFile("d/tool.exe", "");
+  moreDrives_ = ";D=" + dir_.PathOf("d");
+  environment_ = {"PATH=" + dir_.PathOf("d")};
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot("work");
+  Keys({kAltA, '1'});
+  FillProgramForm("Tool", "tool", "", "N");
+  Keys({key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_EQ(SetNow(), std::string(kOneProgram) + "program Tool = D:\\,N,tool\n");
 }
 
 TEST_F(ItemEditingTest, TheCurrentDirectoryIsSearchedBeforePath) {
