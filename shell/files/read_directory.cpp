@@ -217,12 +217,7 @@ int ReadDirectory(Menu* list, ListContents contents) {
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");
-  try {
-    SortList(list);
-  } catch (const RecoveryJump& jump) {
-    // No memory for sorting: the list stays in the order DOS gave.
-    if (jump.value != kOutOfMemory) throw;
-  }
+  SortList(list);
   RecountEntries(list);
   list->cursorIndex = 0;
   list->topItem = list->firstItem;

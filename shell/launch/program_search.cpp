@@ -106,6 +106,52 @@ bool FileOpens(const char* directory, const char* name) {
   return true;
 }
 
+// The next directory of the PATH value at `list` into `directory`, moving
+// `list` past it; false at the end of the value.
+bool NextPathDirectory(const char*& list, char (&directory)[kProgramDirectorySize]) {
+  if (list == nullptr || *list == '\0') return false;
+  const size_t length = std::strcspn(list, ";");
+  Bounded(directory).CopyCut(std::string_view(list, length));
+  list += length;
+  if (*list == ';') ++list;
+  return true;
+}
+
+// Whether the program `name` is in `directory`: the file itself, or for a
+// name without an extension the first program file matching `pattern`.
+bool ProgramIn(const char* directory, const char* name, const char* pattern) {
+  if (pattern == nullptr) return FileOpens(directory, name);
+  return SearchOneDirectory(directory, pattern, SearchMode::kFirstProgram,
+                            InteractiveSearchHooks()) == kSearchStopped;
+}
+
+// Whether the directory `path` is there; a root (which no search finds)
+// is there when its drive is.
+bool DirectoryThere(const char* path) {
+  const size_t length = std::strlen(path);
+  if (std::strcmp(path, "\\") == 0) return true;
+  if (length >= 2 && path[1] == ':' && (length == 2 || (length == 3 && path[2] == '\\'))) {
+    return DriveExists(path[0]);
+  }
+  return Exists(path);
+}
+
+// Whether the command interpreter, started in `directory`, finds the
+// program: there, or for a name without a path along PATH, as it looks.
+// The item keeps `directory` to run in, so a program of PATH can work in a
+// directory of the user's choice, which must be there.
+bool InterpreterFinds(const char* directory, const char* name, const char* pattern) {
+  if (ProgramIn(directory, name, pattern)) return true;
+  if (std::strpbrk(name, "\\:") != nullptr || !DirectoryThere(directory)) return false;
+  const char* list = Interpreter().path;
+  char other[kProgramDirectorySize];
+  while (NextPathDirectory(list, other)) {
+    // PATH may name directories that are not there: they hold nothing.
+    if (other[0] != '\0' && DirectoryThere(other) && ProgramIn(other, name, pattern)) return true;
+  }
+  return false;
+}
+
 // What the checks of the starting command decided.
 enum class Checked { kPassed, kShowAgain };
 
@@ -120,7 +166,7 @@ Checked CheckProgram(const ProgramFormFields& fields) {
       return Checked::kShowAgain;
     }
     if (fields.programDirectory[0] != '\0') {
-      if (FileOpens(fields.programDirectory, name)) return Checked::kPassed;
+      if (InterpreterFinds(fields.programDirectory, name, nullptr)) return Checked::kPassed;
       ShowError("The starting command can't be found");
       return Checked::kShowAgain;
     }
@@ -139,10 +185,7 @@ Checked CheckProgram(const ProgramFormFields& fields) {
   Bounded(pattern).Copy(name);
   Bounded(pattern).AppendCut(".*");
   if (fields.programDirectory[0] != '\0') {
-    if (SearchOneDirectory(fields.programDirectory, pattern, SearchMode::kFirstProgram,
-                           InteractiveSearchHooks()) == kSearchStopped) {
-      return Checked::kPassed;
-    }
+    if (InterpreterFinds(fields.programDirectory, name, pattern)) return Checked::kPassed;
     ShowError("The starting command can't be found");
     return Checked::kShowAgain;
   }
@@ -172,14 +215,10 @@ SearchResult SearchDirectoryAndPath(const char* pattern, char (&found)[kProgramD
     Bounded(found).CopyCut(current);
     return result;
   }
-  for (const char* list = Interpreter().path; result == kSearchGoOn && list && *list;) {
-    const size_t length = std::strcspn(list, ";");
-    char directory[kProgramDirectorySize];
-    Bounded(directory).CopyCut(std::string_view(list, length));
-    list += length;
-    if (*list == ';') ++list;
-    // PATH may name directories that are not there: they hold nothing.
-    if (directory[0] == '\0' || !Exists(directory)) continue;
+  const char* list = Interpreter().path;
+  char directory[kProgramDirectorySize];
+  while (result == kSearchGoOn && NextPathDirectory(list, directory)) {
+    if (directory[0] == '\0' || !DirectoryThere(directory)) continue;
     result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
     if (result == kSearchStopped) Bounded(found).Copy(directory);
   }
