@@ -250,6 +250,14 @@ void DosCall(PcProcess& process, CpuRegisters& r) {
     if (how.echo && c != 0) process.Write(c);
     r.set_al(c);
   };
+  // DOS looks for a Ctrl-C typed ahead before it writes to the console.
+  const bool console_output = r.ah() == 0x02 || r.ah() == 0x09 ||
+                              (r.ah() == 0x06 && r.dl() != 0xFF) ||
+                              (r.ah() == 0x40 && (r.bx == 1 || r.bx == 2));
+  if (console_output && process.CtrlCTypedAhead()) {
+    process.CtrlC(r);
+    return;
+  }
   switch (r.ah()) {
     case 0x00:
       process.End(0);
@@ -552,6 +560,10 @@ void DosCall(PcProcess& process, CpuRegisters& r) {
     case 0x51:
     case 0x62:
       r.bx = dos.CurrentPsp();
+      return;
+    case 0x52:
+      r.es = rom_entries::kDataSegment;
+      r.bx = rom_entries::kListOfLists;
       return;
     case 0x54:
       r.set_al(0);

@@ -357,6 +357,17 @@ bool PcProcess::CharacterWaiting() {
   return !r.zero;
 }
 
+bool PcProcess::CtrlCTypedAhead() {
+  if (pending_scan_code_ != 0) return false;
+  Registers r;
+  r.set_ah(0x01);
+  machine_.bios().Keyboard(r);
+  if (r.zero || r.al() != 0x03) return false;
+  r.set_ah(0x00);
+  machine_.bios().Keyboard(r);
+  return true;
+}
+
 void PcProcess::CtrlC(CpuRegisters& r) {
   Write("^C\r\n");
   PcMemory& memory = machine_.memory();

@@ -61,6 +61,8 @@ class PcProcess {
   void Write(std::string_view text);
   uint8_t ReadCharacter();
   bool CharacterWaiting();
+  // Whether the next key typed is Ctrl-C; it is taken then.
+  bool CtrlCTypedAhead();
   // Ctrl-C read from the console: the program's INT 23h handler runs, and
   // the DOS call is made again when it returns; without one the program
   // ends as DOS ends it.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -177,6 +178,27 @@ DosResult<CpuRegisters> LoadProgram(Machine& machine, uint16_t child, const Prog
   return {r};
 }
 
+// A program that ends without putting back a vector it hooked would leave it
+// pointing into memory that is free again, and the next program's call
+// there would run whatever comes to lie there: such vectors get back what
+// they held before it started.
+void UnhookFreedMemory(PcMemory& memory, uint16_t owner, const std::array<uint8_t, 0x400>& before) {
+  auto blocks = MemoryArena(memory).Walk();
+  if (!blocks.ok()) return;
+  for (uint16_t v = 0; v < 256; ++v) {
+    const uint16_t at = static_cast<uint16_t>(v * 4);
+    const FarPtr vector{memory.ReadWord(0, at), memory.ReadWord(0, static_cast<uint16_t>(at + 2))};
+    const uint32_t linear = vector.linear();
+    for (const MemoryBlock& block : blocks.value) {
+      if (block.owner != owner) continue;
+      if (linear >= uint32_t{block.segment()} << 4 && linear < uint32_t{block.end()} << 4) {
+        std::memcpy(memory.At(0, at), before.data() + at, 4);
+        break;
+      }
+    }
+  }
+}
+
 // Runs the program file read into `bytes` as the child of the running
 // program, and leaves its return code for function 4Dh.
 DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos_path,
@@ -226,6 +248,8 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
 
   uint8_t* parent_area = dos.GetTransferArea();
   const std::vector<bool> open = OpenHandles(state);
+  std::array<uint8_t, 0x400> vectors;
+  std::memcpy(vectors.data(), memory.At(0, 0), vectors.size());
   // The program meets Ctrl-C and disk faults with the PC's own handlers
   // unless it sets its own; the caller's come back from the PSP when it ends.
   dos.SetVector(0x23, rom_entries::EntryOf(0x23));
@@ -254,6 +278,7 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
   if (exit.type == kTerminatedResident) {
     (void)MemoryArena(memory).Resize(child.value, exit.resident_paragraphs);
   } else {
+    UnhookFreedMemory(memory, child.value, vectors);
     (void)MemoryArena(memory).FreeOwnedBy(child.value);
     for (size_t h = DosFiles::kFirstFileHandle; h < open.size(); ++h) {
       if (!open[h] && state.files->handles[h]) (void)dos.Close(static_cast<uint16_t>(h));

@@ -1,6 +1,9 @@
 #include "platform/cpu/rom_entries.h"
 
+#include <cstring>
 #include <iterator>
+
+#include "platform/dos/memory_arena.h"
 
 namespace platform {
 
@@ -40,6 +43,8 @@ void InstallRomEntries(PcMemory& memory) {
   memory.WriteByte(rom_entries::kSegment, rom_entries::kInDosFlag, 0);
   memory.WriteWord(rom_entries::kSegment, rom_entries::kEmptyTable, 0);
   memory.WriteWord(rom_entries::kSegment, rom_entries::kEmptyTable + 2, 0);
+  memory.WriteWord(rom_entries::kSegment, rom_entries::kListOfLists - 2, kFirstMcbSegment);
+  std::memset(memory.At(rom_entries::kSegment, rom_entries::kListOfLists), 0, 0x20);
   for (uint8_t vector : kServed) {
     const uint16_t at = static_cast<uint16_t>(vector * 4);
     if (memory.ReadWord(0, at) != 0 || memory.ReadWord(0, static_cast<uint16_t>(at + 2)) != 0) {

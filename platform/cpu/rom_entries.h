@@ -24,7 +24,7 @@ constexpr uint32_t kEndLinear = kFirstLinear + 256 * kBytes;
 // A few bytes of DOS's own that calls hand out pointers to, in the ROM
 // segment beside the entries: a far return (the country's case map
 // routine, in the last entry's spare bytes, with the return trap below), the media byte of functions
-// 1Bh and 1Ch, the InDOS flag and an empty table.
+// 1Bh and 1Ch, the InDOS flag, an empty table and the list of lists.
 constexpr uint16_t kDataSegment = kSegment;
 constexpr uint16_t kFarReturn = kFirstOffset + 256 * kBytes - 3;
 // Where a handler of the program that the PC calls returns to: INT FFh
@@ -34,6 +34,9 @@ constexpr uint8_t kReturnTrapVector = 0xFF;
 constexpr uint16_t kMediaByte = kFirstOffset + 256 * kBytes;
 constexpr uint16_t kInDosFlag = kMediaByte + 1;
 constexpr uint16_t kEmptyTable = kMediaByte + 2;  // 4 zero bytes
+// DOS's list of lists (function 52h): the word before it is the segment of
+// the first memory control block; the list itself is left empty.
+constexpr uint16_t kListOfLists = kMediaByte + 8;
 
 constexpr FarPtr EntryOf(uint8_t vector) {
   return FarPtr{static_cast<uint16_t>(kFirstOffset + kBytes * vector), kSegment};

@@ -1,6 +1,7 @@
 ; Does what its command tail's first letter asks: I an invalid instruction,
 ; R a jump into the vector table, G a graphics mode, U an unknown DOS call,
-; F a file left open and memory left allocated, D a divide by zero.
+; F a file left open and memory left allocated, D a divide by zero, H a
+; hook of INT 21h left behind.
         org 100h
         mov al, [82h]
         cmp al, 'I'
@@ -15,6 +16,8 @@
         je leave_open
         cmp al, 'D'
         je divide
+        cmp al, 'H'
+        je hook
         mov ax, 4C00h
         int 21h
 invalid:
@@ -49,4 +52,10 @@ divide:
         div cx
         mov ax, 4C00h
         int 21h
+hook:
+        mov dx, divide
+        mov ax, 2521h
+        int 21h
+        int 20h                   ; DOS's calls now lead into the program
+
 name:   db "LEFT.TXT", 0

@@ -132,6 +132,13 @@ TEST_F(PcProgramTest, CtrlCAtTheConsoleEndsTheProgramOrReachesItsHandler) {
   }
   // The caller's own Ctrl-C vector is back.
   EXPECT_EQ(Machine().dos().GetVector(0x23), callers);
+
+  // A Ctrl-C typed while the program writes to the console ends it too.
+  Install("printer.com");
+  Machine().console().takeEveryLook = true;
+  Machine().console().QueueKey(0x2E03);
+  ASSERT_TRUE(Run("PRINTER.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), kTerminatedByCtrlC << 8);
 }
 
 TEST_F(PcProgramTest, ADisketteFaultReachesTheProgramsHandlerOrThePcsQuestion) {
@@ -311,6 +318,10 @@ TEST_F(PcProgramTest, AFaultEndsTheProgramAloneWithOneMessageAndFreesWhatItHeld)
 
 TEST_F(PcProgramTest, FilesAndMemoryThatAProgramLeavesAreGivenBack) {
   Install("faults.com");
+  // A vector left pointing into the program's memory gets its old value.
+  ASSERT_TRUE(Run("FAULTS.COM", " H").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0);
+  EXPECT_EQ(Machine().dos().GetVector(0x21), rom_entries::EntryOf(0x21));
   auto before = MemoryArena(Machine().memory()).Walk();
   ASSERT_TRUE(Run("FAULTS.COM", " F").ok());
   EXPECT_EQ(Machine().dos().ReturnCode(), 3);
