@@ -256,6 +256,12 @@ TEST_F(PcProgramTest, ADosProgramRunsAHostProgramAndGetsItsExitCode) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 42);
 }
 
+TEST_F(PcProgramTest, CodeReadIntoMemoryWhereOtherCodeRanIsTheCodeThatRuns) {
+  Install("reload.com");
+  ASSERT_TRUE(Run("RELOAD.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 12);
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
