@@ -56,7 +56,8 @@ void Bios::TextOutput(Registers& r) {
         break;
       default:
         cells[(row * kScreenColumns + column) * 2] = character;
-        if (attribute >= 0) cells[(row * kScreenColumns + column) * 2 + 1] = static_cast<uint8_t>(attribute);
+        if (attribute >= 0)
+          cells[(row * kScreenColumns + column) * 2 + 1] = static_cast<uint8_t>(attribute);
         if (++column == kScreenColumns) {
           column = 0;
           ++row;

@@ -47,8 +47,7 @@ void AnswerAx(CpuRegisters& r, const DosResult<T>& result) {
 }
 
 void SetZero(CpuRegisters& r, bool zero) {
-  r.flags = static_cast<uint16_t>(zero ? r.flags | cpu_flags::kZero
-                                       : r.flags & ~cpu_flags::kZero);
+  r.flags = static_cast<uint16_t>(zero ? r.flags | cpu_flags::kZero : r.flags & ~cpu_flags::kZero);
 }
 
 // The console functions that read a character (01h, 07h, 08h, 06h with FFh).
@@ -123,8 +122,8 @@ void CreateTemporary(Dos& dos, CpuRegisters& r, char* directory) {
   const size_t length = std::strlen(directory);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char name[16];
-    std::snprintf(name, sizeof name, "K%07X", (static_cast<unsigned>(std::time(nullptr)) * 31 +
-                                               counter++) & 0xFFFFFFF);
+    std::snprintf(name, sizeof name, "K%07X",
+                  (static_cast<unsigned>(std::time(nullptr)) * 31 + counter++) & 0xFFFFFFF);
     std::string path(directory, length);
     if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
     path += name;
@@ -188,8 +187,10 @@ void Ioctl(PcProcess& process, Dos& dos, CpuRegisters& r) {
     case 0x08: {
       auto removable = dos.IsRemovable(r.bl());
       if (removable.ok()) r.ax = removable.value ? 0 : 1;
-      if (!removable.ok()) Fail(r, removable.error);
-      else Succeed(r);
+      if (!removable.ok())
+        Fail(r, removable.error);
+      else
+        Succeed(r);
       return;
     }
     case 0x09:
@@ -496,8 +497,10 @@ void DosCall(PcProcess& process, CpuRegisters& r) {
       if (r.al() == 0x00) {
         auto attributes = dos.GetAttributes(ds_dx);
         if (attributes.ok()) r.cx = attributes.value;
-        if (attributes.ok()) Succeed(r);
-        else Fail(r, attributes.error);
+        if (attributes.ok())
+          Succeed(r);
+        else
+          Fail(r, attributes.error);
       } else {
         Answer(r, dos.SetAttributes(ds_dx, static_cast<uint8_t>(r.cx)));
       }

@@ -39,8 +39,8 @@ uint8_t PcPorts::In(uint16_t port) {
         latched_ = Counter0();
         latch_bytes_ = 2;
       }
-      const uint8_t value = latch_bytes_ == 2 ? static_cast<uint8_t>(latched_)
-                                              : static_cast<uint8_t>(latched_ >> 8);
+      const uint8_t value =
+          latch_bytes_ == 2 ? static_cast<uint8_t>(latched_) : static_cast<uint8_t>(latched_ >> 8);
       --latch_bytes_;
       return value;
     }

@@ -1,8 +1,8 @@
 #include "platform/cpu/pc_process.h"
 
 #include <condition_variable>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -162,8 +162,8 @@ CriticalAction PcProcess::CriticalError(const CriticalErrorInfo& info) {
 
 CriticalAction PcProcess::AskAboutFault(const CriticalErrorInfo& info) {
   static constexpr const char* kErrors[] = {
-      "Write protect error", "Invalid unit",    "Not ready",       "Bad command",
-      "Data error",          "Bad request",     "Seek error",      "Non-DOS disk",
+      "Write protect error", "Invalid unit",         "Not ready",   "Bad command",
+      "Data error",          "Bad request",          "Seek error",  "Non-DOS disk",
       "Sector not found",    "Printer out of paper", "Write fault", "Read fault",
       "General failure",
   };

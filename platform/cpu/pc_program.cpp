@@ -42,8 +42,9 @@ DosResult<std::vector<uint8_t>> ReadDosFile(Dos& dos, const char* path, size_t l
   std::vector<uint8_t> bytes;
   uint8_t chunk[0x8000];
   while (bytes.size() < limit) {
-    auto got = dos.Read(handle.value, chunk, static_cast<uint16_t>(
-                                                 std::min<size_t>(sizeof chunk, limit - bytes.size())));
+    auto got =
+        dos.Read(handle.value, chunk,
+                 static_cast<uint16_t>(std::min<size_t>(sizeof chunk, limit - bytes.size())));
     if (!got.ok()) {
       (void)dos.Close(handle.value);
       return DosResult<std::vector<uint8_t>>::Fail(got.error);
@@ -402,8 +403,8 @@ std::optional<DosStatus> ExecInPc(Machine& machine, Dos::State& state, const cha
   return RunProgram(machine, state, FullDosPath(dos, path.c_str()), bytes.value, tail, run);
 }
 
-DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* program,
-                      uint16_t segment, uint16_t relocation) {
+DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* program, uint16_t segment,
+                      uint16_t relocation) {
   Dos& dos = machine.dos();
   PcMemory& memory = machine.memory();
   auto bytes = ReadDosFile(dos, program, kLargestProgram);
@@ -417,7 +418,8 @@ DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* progra
   std::memcpy(memory.At(segment, 0), image.image.data(), image.image.size());
   for (const ProgramFile::Relocation& r : image.relocations) {
     const uint16_t at = static_cast<uint16_t>(segment + r.segment);
-    memory.WriteWord(at, r.offset, static_cast<uint16_t>(memory.ReadWord(at, r.offset) + relocation));
+    memory.WriteWord(at, r.offset,
+                     static_cast<uint16_t>(memory.ReadWord(at, r.offset) + relocation));
   }
   processor.MemoryWritten(uint32_t{segment} << 4, static_cast<uint32_t>(image.image.size()));
   return DosStatus{};

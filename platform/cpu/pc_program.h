@@ -21,8 +21,8 @@ std::optional<DosStatus> ExecInPc(Machine& machine, Dos::State& state, const cha
 
 // Function 4B03h: loads the program file's image at `segment`, relocated
 // by `relocation`, without running it.
-DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* program,
-                      uint16_t segment, uint16_t relocation);
+DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* program, uint16_t segment,
+                      uint16_t relocation);
 
 // Function 29h: the file name at DS:SI into the FCB at ES:DI.
 void ParseFcbName(Machine& machine, CpuRegisters& r);

@@ -23,8 +23,8 @@ constexpr uint32_t kEndLinear = kFirstLinear + 256 * kBytes;
 
 // A few bytes of DOS's own that calls hand out pointers to, in the ROM
 // segment beside the entries: a far return (the country's case map
-// routine, in the last entry's spare bytes, with the return trap below), the media byte of functions
-// 1Bh and 1Ch, the InDOS flag, an empty table and the list of lists.
+// routine, in the last entry's spare bytes, with the return trap below), the media byte of
+// functions 1Bh and 1Ch, the InDOS flag, an empty table and the list of lists.
 constexpr uint16_t kDataSegment = kSegment;
 constexpr uint16_t kFarReturn = kFirstOffset + 256 * kBytes - 3;
 // Where a handler of the program that the PC calls returns to: INT FFh

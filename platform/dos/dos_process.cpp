@@ -110,8 +110,8 @@ void Dos::SetCurrentPsp(uint16_t psp) {
   state_->current_psp = psp;
 }
 
-DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
-                                       const std::string& program, uint16_t environment_source) {
+DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent, const std::string& program,
+                                uint16_t environment_source) {
   PcMemory& memory = machine.memory();
   MemoryArena arena(memory);
   if (environment_source == 0) environment_source = memory.ReadWord(parent, psp::kEnvironment);

@@ -6,12 +6,12 @@
 
 #include <unicorn/unicorn.h>
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
 #include <vector>
 
 #include "platform/frontend/screen_text.h"
@@ -117,7 +117,8 @@ double PcRun(TestMachine& machine, const char* program, const std::string& tail)
 uint32_t LoadSegment(TestMachine& machine) {
   for (const std::string& row : platform::ScreenTextRows(machine.memory().At(0xB800, 0))) {
     const size_t at = row.find("(PSP ");
-    if (at != std::string::npos) return static_cast<uint32_t>(std::stoul(row.substr(at + 5, 4), nullptr, 16));
+    if (at != std::string::npos)
+      return static_cast<uint32_t>(std::stoul(row.substr(at + 5, 4), nullptr, 16));
   }
   return 0x1000;
 }
@@ -142,9 +143,10 @@ int main() {
     pc.push_back(PcRun(machine, "SIEVE.COM", rounds));
     bare.push_back(BareRun(sieve, rounds, LoadSegment(machine)));
   }
-  std::printf("sieve, 1000 rounds: bare engine %.3f s, on the PC %.3f s: %.3f times"
-              " (goal: at most 1.1)\n",
-              Median(bare), Median(pc), Median(pc) / Median(bare));
+  std::printf(
+      "sieve, 1000 rounds: bare engine %.3f s, on the PC %.3f s: %.3f times"
+      " (goal: at most 1.1)\n",
+      Median(bare), Median(pc), Median(pc) / Median(bare));
 
   std::vector<double> with_calls, without;
   for (int run = 0; run < kRuns; ++run) {
@@ -152,7 +154,8 @@ int main() {
     without.push_back(PcRun(machine, "CALLS.COM", " 0"));
   }
   const double per_call = (Median(with_calls) - Median(without)) / (10.0 * 65536) * 1e6;
-  std::printf("INT 21h function 2Ah from a DOS program: %.2f us a call (goal: under 2)\n", per_call);
+  std::printf("INT 21h function 2Ah from a DOS program: %.2f us a call (goal: under 2)\n",
+              per_call);
 
   std::vector<double> pc_starts, host_starts;
   const std::string shell = "/bin/sh";
@@ -160,7 +163,8 @@ int main() {
     pc_starts.push_back(PcRun(machine, shell.c_str(), "/C child 0"));
     host_starts.push_back(PcRun(machine, shell.c_str(), "/C true"));
   }
-  std::printf("start and end through the host shell's /C: a DOS program %.2f ms, host true %.2f ms\n",
-              Median(pc_starts) * 1e3, Median(host_starts) * 1e3);
+  std::printf(
+      "start and end through the host shell's /C: a DOS program %.2f ms, host true %.2f ms\n",
+      Median(pc_starts) * 1e3, Median(host_starts) * 1e3);
   return 0;
 }

@@ -105,7 +105,10 @@ TEST(ProgramFile, TellsDosProgramsFromHostPrograms) {
       {"GAME.COM", "\xB4\x09\xCD\x21", true},
       {"EDIT.EXE", "MZ\x90\x00", true},
       {"OLD.EXE", "ZM\x90\x00", true},
-      {"LS.EXE", "\x7F" "ELF", false},  // a host program without extension
+      {"LS.EXE",
+       "\x7F"
+       "ELF",
+       false},  // a host program without extension
       {"TOOL.COM", "#!/bin/sh", false},
       {"DATA.EXE", "\x00\x01\x02\x03", false},
       {"README.TXT", "MZ\x90\x00", false},
