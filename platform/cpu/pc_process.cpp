@@ -8,7 +8,6 @@
 
 #include "platform/bios/bios_state.h"
 #include "platform/cpu/pc_services.h"
-#include "platform/cpu/program_file.h"
 #include "platform/cpu/rom_entries.h"
 #include "platform/machine.h"
 
@@ -37,16 +36,6 @@ class SliceTimer {
   std::jthread thread_;
 };
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 // What the processor's exceptions are called when no handler takes them.
 std::string ExceptionName(uint8_t vector) {
   switch (vector) {
@@ -69,12 +58,6 @@ std::string ExceptionName(uint8_t vector) {
 }
 
 }  // namespace
-
-bool IsPcProgram(std::string_view dos_name, const std::vector<uint8_t>& first_bytes) {
-  if (IsHostExecutable(first_bytes)) return false;
-  if (EndsWith(dos_name, ".COM")) return true;
-  return EndsWith(dos_name, ".EXE") && HasExeSignature(first_bytes);
-}
 
 PcProcess::PcProcess(Machine& machine, uint16_t psp, std::string name)
     : machine_(machine),

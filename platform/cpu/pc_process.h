@@ -107,9 +107,4 @@ class PcProcess {
   uint8_t pending_scan_code_ = 0;
 };
 
-// Whether a program file's name and first bytes make it a DOS program that
-// runs on the PC's processor: a .COM file or an .EXE file that starts with
-// MZ, and not a host executable.
-bool IsPcProgram(std::string_view dos_name, const std::vector<uint8_t>& first_bytes);
-
 }  // namespace platform

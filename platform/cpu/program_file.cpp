@@ -20,6 +20,16 @@ ProgramFileResult Failed(std::string error) {
   return result;
 }
 
+bool EndsWith(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool HasExeSignature(const std::vector<uint8_t>& bytes) {
@@ -33,6 +43,12 @@ bool IsHostExecutable(const std::vector<uint8_t>& bytes) {
     return true;
   }
   return bytes.size() >= 2 && bytes[0] == '#' && bytes[1] == '!';
+}
+
+bool IsPcProgram(std::string_view dos_name, const std::vector<uint8_t>& first_bytes) {
+  if (IsHostExecutable(first_bytes)) return false;
+  if (EndsWith(dos_name, ".COM")) return true;
+  return EndsWith(dos_name, ".EXE") && HasExeSignature(first_bytes);
 }
 
 ProgramFileResult ReadProgramFile(const std::vector<uint8_t>& bytes) {

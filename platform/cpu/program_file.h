@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,11 @@ bool HasExeSignature(const std::vector<uint8_t>& bytes);
 
 // Whether the first bytes are a host program's (an ELF file, a script).
 bool IsHostExecutable(const std::vector<uint8_t>& bytes);
+
+// Whether a program file's name and first bytes make it a DOS program that
+// runs on the PC's processor: a .COM file or an .EXE file that starts with
+// MZ, and not a host executable.
+bool IsPcProgram(std::string_view dos_name, const std::vector<uint8_t>& first_bytes);
 
 // Reads a program file; `error` says what is wrong with one that cannot
 // be loaded (a header cut short or out of its file, relocations past its end).

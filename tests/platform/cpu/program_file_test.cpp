@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu/pc_process.h"
-
 namespace platform {
 namespace {
 
