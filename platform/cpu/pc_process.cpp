@@ -211,7 +211,9 @@ void PcProcess::Interrupt(uint8_t vector) {
                            (vector == 3 && before == 0xCC) || (vector == 4 && before == 0xCE);
   const FarPtr handler{memory.ReadWord(0, static_cast<uint16_t>(vector * 4)),
                        memory.ReadWord(0, static_cast<uint16_t>(vector * 4 + 2))};
-  const bool served_here = handler.segment == rom_entries::kSegment;
+  // A vector that holds no address (no mouse driver) is served as an IRET
+  // would serve it, rather than sending the program to 0000:0000.
+  const bool served_here = handler.segment == rom_entries::kSegment || handler.is_null();
   if (!instruction) {
     // A processor exception: CS:IP is the instruction that faulted.
     if (!served_here) {

@@ -262,6 +262,17 @@ TEST_F(PcProgramTest, CodeReadIntoMemoryWhereOtherCodeRanIsTheCodeThatRuns) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 12);
 }
 
+TEST_F(PcProgramTest, TheMouseDriverAnswersWhenThereIsOne) {
+  Install("mouse.com");
+  for (int mouse : {1, 0}) {
+    SCOPED_TRACE(mouse);
+    options_.mouse = mouse;
+    machine_.reset();
+    ASSERT_TRUE(Run("MOUSE.COM").ok());
+    EXPECT_EQ(Machine().dos().ReturnCode(), mouse == 1 ? 40 : 0);
+  }
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
