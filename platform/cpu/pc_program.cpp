@@ -33,6 +33,12 @@ constexpr size_t kLargestProgram = 640 * 1024 + 0x200;
 constexpr uint16_t kSignatureBytes = 4;
 // A .COM program needs its PSP, its image and a stack of at least this.
 constexpr uint32_t kComStackBytes = 0x100;
+// Programs on the PC's processor at once (each runs the one below it):
+// every one keeps an engine with its code buffer, so a program that runs
+// itself without end meets a refusal (not enough memory) instead of
+// exhausting the host.
+constexpr int kMostNestedPrograms = 16;
+int nested_programs = 0;
 
 // The whole file (at most `limit` bytes) read through DOS, so that programs
 // on diskette images load as those on host drives do.
@@ -220,6 +226,7 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
     tell(name + " " + file.error + "; it was not started.\r\n");
     return DosStatus{kErrorBadFormat};
   }
+  if (nested_programs == kMostNestedPrograms) return DosStatus{kErrorInsufficientMemory};
   InstallRomEntries(memory);
   const uint16_t parent = state.current_psp;
   auto child = CreateChild(machine, parent, dos_path, block.environment);
@@ -265,7 +272,9 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
     state.files->program_critical_error = [&process](const CriticalErrorInfo& info) {
       return process.CriticalError(info);
     };
+    ++nested_programs;
     exit = process.Run(start.value);
+    --nested_programs;
     state.files->program_critical_error = std::move(callers);
   }
 

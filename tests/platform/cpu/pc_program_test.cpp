@@ -291,6 +291,15 @@ TEST_F(PcProgramTest, RunsAChildWithItsTailAndHandsOnItsExitCode) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 42);
 }
 
+TEST_F(PcProgramTest, AProgramThatRunsItselfWithoutEndIsRefusedSixteenDown) {
+  Install("recurse.com");
+  ASSERT_TRUE(Run("RECURSE.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 15);
+  auto walk = MemoryArena(Machine().memory()).Walk();
+  ASSERT_TRUE(walk.ok());
+  EXPECT_EQ(walk.value.size(), 3u);
+}
+
 TEST_F(PcProgramTest, AResidentProgramKeepsItsHandlerForTheProgramsAfterIt) {
   Install("resident.com");
   Install("callres.com");
