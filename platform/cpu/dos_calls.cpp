@@ -160,7 +160,11 @@ void Ioctl(PcProcess& process, Dos& dos, CpuRegisters& r) {
   switch (r.al()) {
     case 0x00: {
       static constexpr uint16_t kDeviceInfo[] = {0x80D3, 0x80D3, 0x80D3, 0x80C0, 0xA8C0};
-      if (handle < 5) {
+      const bool redirected = (handle == 0 && process.standard_input() != PcProcess::kConsole) ||
+                              (handle == 1 && process.standard_output() != PcProcess::kConsole);
+      if (redirected) {
+        r.dx = dos.GetCurrentDrive();
+      } else if (handle < 5) {
         r.dx = kDeviceInfo[handle];
       } else {
         auto position = dos.Seek(handle, 0, 1);
@@ -456,7 +460,11 @@ void DosCall(PcProcess& process, CpuRegisters& r) {
       Answer(r, dos.Close(r.bx));
       return;
     case 0x3F: {
-      if (r.bx == 0) {
+      uint16_t handle = r.bx;
+      if (handle == 0 && process.standard_input() != PcProcess::kConsole) {
+        handle = process.standard_input();
+      }
+      if (handle == 0) {
         const uint16_t got =
             ReadConsole(process, r, reinterpret_cast<uint8_t*>(ds_dx), r.cx, console_pending);
         if (!process.redirected()) {
@@ -465,12 +473,16 @@ void DosCall(PcProcess& process, CpuRegisters& r) {
         }
         return;
       }
-      auto read = dos.Read(r.bx, ds_dx, r.cx);
+      auto read = dos.Read(handle, ds_dx, r.cx);
       if (read.ok()) process.processor().MemoryWritten(FarPtr{r.dx, r.ds}.linear(), read.value);
       AnswerAx(r, read);
       return;
     }
     case 0x40:
+      if (r.bx == 1 && process.standard_output() != PcProcess::kConsole) {
+        AnswerAx(r, dos.Write(process.standard_output(), ds_dx, r.cx));
+        return;
+      }
       if (r.bx == 1 || r.bx == 2) {
         for (uint16_t i = 0; i < r.cx; ++i) process.Write(static_cast<uint8_t>(ds_dx[i]));
         r.ax = r.cx;

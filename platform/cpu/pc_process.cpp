@@ -151,14 +151,13 @@ CriticalAction PcProcess::AskAboutFault(const CriticalErrorInfo& info) {
       "General failure",
   };
   const char* error = info.error < std::size(kErrors) ? kErrors[info.error] : "General failure";
-  Write(std::string("\r\n") + error + (info.writing ? " writing drive " : " reading drive ") +
-        static_cast<char>('A' + info.drive) + "\r\nAbort, Retry, Fail?");
+  Tell(std::string("\r\n") + error + (info.writing ? " writing drive " : " reading drive ") +
+       static_cast<char>('A' + info.drive) + "\r\nAbort, Retry, Fail?");
   for (;;) {
-    const uint8_t c = ReadCharacter();
+    const uint8_t c = ReadKey();
     const char answer = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (answer != 'A' && answer != 'R' && answer != 'F') continue;
-    Write(static_cast<uint8_t>(c));
-    Write("\r\n");
+    Tell(std::string(1, static_cast<char>(c)) + "\r\n");
     if (answer == 'R') return CriticalAction::kRetry;
     if (answer == 'F') return CriticalAction::kFail;
     End(0, kTerminatedByCriticalError);
@@ -264,7 +263,7 @@ void PcProcess::Serve(uint8_t vector, CpuRegisters& r) {
       return;
     }
     case 0x29:
-      Write(r.al());
+      Tell(std::string(1, static_cast<char>(r.al())));
       return;
     case 0x00:
     case 0x01:
@@ -302,22 +301,38 @@ void PcProcess::KeepResident(uint16_t paragraphs, uint8_t code) {
 
 void PcProcess::Abort(const std::string& what) {
   const CpuRegisters r = processor_->registers();
-  Write("\r\n" + what + " at " + Where(r) + ".\r\n" + name_ + " was ended.\r\n");
+  Tell("\r\n" + what + " at " + Where(r) + ".\r\n" + name_ + " was ended.\r\n");
   End(0xFF);
 }
 
-void PcProcess::Write(uint8_t character) {
+void PcProcess::Tell(std::string_view text) {
   Registers r;
-  r.set_ah(0x0E);
-  r.set_al(character);
-  machine_.bios().Video(r);
+  for (char c : text) {
+    r.ax = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c));
+    machine_.bios().Video(r);
+  }
+}
+
+void PcProcess::Write(uint8_t character) {
+  Write(std::string_view(reinterpret_cast<const char*>(&character), 1));
 }
 
 void PcProcess::Write(std::string_view text) {
-  for (char c : text) Write(static_cast<uint8_t>(c));
+  if (output_ == kConsole) {
+    Tell(text);
+  } else {
+    (void)machine_.dos().Write(output_, text.data(), static_cast<uint16_t>(text.size()));
+  }
 }
 
 uint8_t PcProcess::ReadCharacter() {
+  if (input_ == kConsole) return ReadKey();
+  uint8_t c = 0;
+  auto got = machine_.dos().Read(input_, &c, 1);
+  return got.ok() && got.value == 1 ? c : 0x1A;
+}
+
+uint8_t PcProcess::ReadKey() {
   if (pending_scan_code_ != 0) {
     const uint8_t scan = pending_scan_code_;
     pending_scan_code_ = 0;
@@ -335,7 +350,7 @@ uint8_t PcProcess::ReadCharacter() {
 }
 
 bool PcProcess::CharacterWaiting() {
-  if (pending_scan_code_ != 0) return true;
+  if (input_ != kConsole || pending_scan_code_ != 0) return true;
   Registers r;
   r.set_ah(0x01);
   machine_.bios().Keyboard(r);
@@ -354,7 +369,7 @@ bool PcProcess::CtrlCTypedAhead() {
 }
 
 void PcProcess::CtrlC(CpuRegisters& r) {
-  Write("^C\r\n");
+  Tell("^C\r\n");
   PcMemory& memory = machine_.memory();
   const uint16_t segment = memory.ReadWord(0, 0x23 * 4 + 2);
   if (segment == rom_entries::kSegment) {

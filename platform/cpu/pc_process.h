@@ -55,12 +55,21 @@ class PcProcess {
   // the program was ended.
   void Abort(const std::string& what);
 
-  // The console of DOS: characters through the BIOS teletype, keys through
-  // the BIOS keyboard (extended keys as a 0 and then their scan code).
+  // Standard input and output of DOS: the console (characters through the
+  // BIOS teletype, keys through the BIOS keyboard, extended keys as a 0 and
+  // then their scan code), or the files that the command line's < and >
+  // named (a file's end reads as Ctrl-Z).
   void Write(uint8_t character);
   void Write(std::string_view text);
   uint8_t ReadCharacter();
   bool CharacterWaiting();
+  static constexpr uint16_t kConsole = 0xFFFF;
+  void RedirectStandardFiles(uint16_t input, uint16_t output) {
+    input_ = input;
+    output_ = output;
+  }
+  uint16_t standard_input() const { return input_; }
+  uint16_t standard_output() const { return output_; }
   // Whether the next key typed is Ctrl-C; it is taken then.
   bool CtrlCTypedAhead();
   // Ctrl-C read from the console: the program's INT 23h handler runs, and
@@ -93,6 +102,10 @@ class PcProcess {
   // The timer's tick between slices.
   void Tick();
   std::string Where(const CpuRegisters& r) const;
+  // Text on the screen and a key from the keyboard, whatever standard
+  // output and input are (the PC's own messages and questions).
+  void Tell(std::string_view text);
+  uint8_t ReadKey();
 
   Machine& machine_;
   uint16_t psp_;
@@ -105,6 +118,8 @@ class PcProcess {
   PcExit exit_;
   uint32_t last_tick_ = 0;
   uint8_t pending_scan_code_ = 0;
+  uint16_t input_ = kConsole;
+  uint16_t output_ = kConsole;
 };
 
 }  // namespace platform

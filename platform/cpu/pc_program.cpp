@@ -11,6 +11,7 @@
 
 #include "platform/cpu/pc_process.h"
 #include "platform/cpu/program_file.h"
+#include "platform/cpu/program_line.h"
 #include "platform/cpu/rom_entries.h"
 #include "platform/dos/child_process.h"
 #include "platform/dos/dos_files.h"
@@ -207,10 +208,11 @@ void UnhookFreedMemory(PcMemory& memory, uint16_t owner, const std::array<uint8_
 }
 
 // Runs the program file read into `bytes` as the child of the running
-// program, and leaves its return code for function 4Dh.
+// program, with `input` and `output` as its standard input and output (DOS
+// handles, or the console), and leaves its return code for function 4Dh.
 DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos_path,
-                     const std::vector<uint8_t>& bytes, const uint8_t* tail,
-                     const ExecBlock& block) {
+                     const std::vector<uint8_t>& bytes, const uint8_t* tail, const ExecBlock& block,
+                     uint16_t input, uint16_t output) {
   Dos& dos = machine.dos();
   PcMemory& memory = machine.memory();
   const std::string name = FileName(dos_path);
@@ -268,6 +270,7 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
   PcExit exit;
   {
     PcProcess process(machine, child.value, name);
+    process.RedirectStandardFiles(input, output);
     auto callers = std::move(state.files->program_critical_error);
     state.files->program_critical_error = [&process](const CriticalErrorInfo& info) {
       return process.CriticalError(info);
@@ -345,13 +348,17 @@ std::optional<std::string> FindPcProgram(Dos& dos, std::string_view word,
   return std::nullopt;
 }
 
+// What the host shell run with /C is to run on the PC.
+struct PcCommand {
+  std::string program;  // its DOS path
+  ProgramLine line;
+};
+
 // For the host shell run with /C: the DOS program that the command's first
-// word names and the rest of the line, when the line is a plain one (no
-// pipe, redirection or list, which only the host shell can run).
-std::optional<std::pair<std::string, std::string>> PcCommandOfShell(Machine& machine,
-                                                                    Dos::State& state,
-                                                                    const char* program,
-                                                                    const uint8_t* tail) {
+// word names, with the rest of the line, when the line is one that the PC
+// can run (see ParseProgramLine).
+std::optional<PcCommand> PcCommandOfShell(Machine& machine, Dos::State& state, const char* program,
+                                          const uint8_t* tail) {
   Dos& dos = machine.dos();
   PcMemory& memory = machine.memory();
   std::vector<std::string> environment = machine.options().environment;
@@ -372,16 +379,64 @@ std::optional<std::pair<std::string, std::string>> PcCommandOfShell(Machine& mac
   }
   std::optional<std::string> command = CommandOfInterpreterTail(text);
   if (!command) return std::nullopt;
-  if (command->find_first_of("|<>;&`$()") != std::string::npos) return std::nullopt;
   size_t start = command->find_first_not_of(" \t");
   if (start == std::string::npos) return std::nullopt;
-  size_t end = command->find_first_of(" \t", start);
+  size_t end = command->find_first_of(" \t<>|;&", start);
   if (end == std::string::npos) end = command->size();
+  std::optional<ProgramLine> line = ParseProgramLine(std::string_view(*command).substr(end));
+  if (!line) return std::nullopt;
   std::string word = command->substr(start, end - start);
   std::string path_list = EnvironmentValue(memory, environment_segment, "PATH").value_or("");
   std::optional<std::string> found = FindPcProgram(dos, word, path_list);
   if (!found) return std::nullopt;
-  return std::make_pair(*found, command->substr(end));
+  return PcCommand{*found, *line};
+}
+
+// The DOS path of a file that a host shell's command line names.
+std::string DosPathOfWord(Dos& dos, const std::string& word) {
+  if (!word.empty() && word[0] == '/') return dos.DosPathOf(word);
+  std::string path = word;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// Opens the files of the command line's < and > as DOS would before it runs
+// the program; a failure is told as DOS tells it.
+DosStatus OpenStandardFiles(Machine& machine, const ProgramLine& line, uint16_t& input,
+                            uint16_t& output) {
+  Dos& dos = machine.dos();
+  input = output = PcProcess::kConsole;
+  auto tell = [&machine](const char* text) {
+    Registers r;
+    for (const char* c = text; *c != '\0'; ++c) {
+      r.ax = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(*c));
+      machine.bios().Video(r);
+    }
+  };
+  if (!line.input.empty()) {
+    auto opened = dos.Open(DosPathOfWord(dos, line.input).c_str(), 0);
+    if (!opened.ok()) {
+      tell("File not found\r\n");
+      return DosStatus{opened.error};
+    }
+    input = opened.value;
+  }
+  if (!line.output.empty()) {
+    const std::string path = DosPathOfWord(dos, line.output);
+    DosResult<uint16_t> opened = DosResult<uint16_t>::Fail(kErrorFileNotFound);
+    if (line.append) {
+      opened = dos.Open(path.c_str(), 1);
+      if (opened.ok()) (void)dos.Seek(opened.value, 0, 2);
+    }
+    if (!opened.ok()) opened = dos.Create(path.c_str(), 0);
+    if (!opened.ok()) {
+      if (input != PcProcess::kConsole) (void)dos.Close(input);
+      tell("File creation error\r\n");
+      return DosStatus{opened.error};
+    }
+    output = opened.value;
+  }
+  return DosStatus{};
 }
 
 }  // namespace
@@ -396,11 +451,13 @@ std::optional<DosStatus> ExecInPc(Machine& machine, Dos::State& state, const cha
   if (tail[0] == 0xAA) return std::nullopt;
   std::string path = program;
   ExecBlock run = block;
+  ProgramLine line;
   if (!IsPcProgramFile(dos, program)) {
     auto command = PcCommandOfShell(machine, state, program, tail);
     if (!command) return std::nullopt;
-    path = command->first;
-    std::string rest = command->second.substr(0, 126);
+    path = command->program;
+    line = command->line;
+    std::string rest = line.tail.substr(0, 126);
     std::memset(tail, 0, sizeof tail);
     tail[0] = static_cast<uint8_t>(rest.size());
     std::memcpy(tail + 1, rest.data(), rest.size());
@@ -409,7 +466,15 @@ std::optional<DosStatus> ExecInPc(Machine& machine, Dos::State& state, const cha
   }
   auto bytes = ReadDosFile(dos, path.c_str(), kLargestProgram);
   if (!bytes.ok()) return DosStatus{bytes.error};
-  return RunProgram(machine, state, FullDosPath(dos, path.c_str()), bytes.value, tail, run);
+  uint16_t input = PcProcess::kConsole, output = PcProcess::kConsole;
+  DosStatus opened = OpenStandardFiles(machine, line, input, output);
+  if (!opened.ok()) return opened;
+  DosStatus ran = RunProgram(machine, state, FullDosPath(dos, path.c_str()), bytes.value, tail, run,
+                             input, output);
+  for (uint16_t handle : {input, output}) {
+    if (handle != PcProcess::kConsole) (void)dos.Close(handle);
+  }
+  return ran;
 }
 
 DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* program, uint16_t segment,

@@ -273,6 +273,30 @@ TEST_F(PcProgramTest, TheMouseDriverAnswersWhenThereIsOne) {
   }
 }
 
+TEST_F(PcProgramTest, TheHostShellsLineRunsTheProgramWithItsStandardFiles) {
+  Install("upper.com");
+  options_.environment = {"PATH=/usr/bin:/bin"};
+  scratch_.WriteFile("in.txt", "one\ntwo\n");
+  ASSERT_TRUE(Run("/bin/sh", " /C upper < in.txt > out.txt").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 2);
+  // The C library writes its lines as DOS text.
+  EXPECT_EQ(scratch_.ReadFile("out.txt"), "ONE\r\nTWO\r\n");
+  ASSERT_TRUE(Run("/bin/sh", " /C upper <in.txt >>out.txt").ok());
+  EXPECT_EQ(scratch_.ReadFile("out.txt"), "ONE\r\nTWO\r\nONE\r\nTWO\r\n");
+  EXPECT_EQ(Row(0), "");  // nothing went to the screen
+
+  EXPECT_EQ(Run("/bin/sh", " /C upper < missing.txt").error, kErrorFileNotFound);
+  EXPECT_EQ(Row(0), "File not found");
+  // Every file the runs opened is closed again.
+  std::vector<uint16_t> handles;
+  for (;;) {
+    auto handle = Machine().dos().Open("IN.TXT", 0);
+    if (!handle.ok()) break;
+    handles.push_back(handle.value);
+  }
+  EXPECT_EQ(handles.size(), 15u);
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
