@@ -51,6 +51,13 @@ class PcProgramTest : public ::testing::Test {
     return Machine().dos().Exec(program, block);
   }
 
+  // How many handles are free: opens of `file` until DOS refuses.
+  int FreeHandles(const char* file) {
+    int free = 0;
+    while (Machine().dos().Open(file, 0).ok()) ++free;
+    return free;
+  }
+
   std::string Row(int row) {
     std::string text = ScreenTextRows(Machine().memory().At(0xB800, 0))[row];
     return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -288,13 +295,7 @@ TEST_F(PcProgramTest, TheHostShellsLineRunsTheProgramWithItsStandardFiles) {
   EXPECT_EQ(Run("/bin/sh", " /C upper < missing.txt").error, kErrorFileNotFound);
   EXPECT_EQ(Row(0), "File not found");
   // Every file the runs opened is closed again.
-  std::vector<uint16_t> handles;
-  for (;;) {
-    auto handle = Machine().dos().Open("IN.TXT", 0);
-    if (!handle.ok()) break;
-    handles.push_back(handle.value);
-  }
-  EXPECT_EQ(handles.size(), 15u);
+  EXPECT_EQ(FreeHandles("IN.TXT"), 15);
 }
 
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
@@ -380,13 +381,7 @@ TEST_F(PcProgramTest, FilesAndMemoryThatAProgramLeavesAreGivenBack) {
   ASSERT_TRUE(before.ok() && after.ok());
   EXPECT_EQ(after.value.size(), before.value.size());
   // Every handle is free again: as many files open as before.
-  std::vector<uint16_t> handles;
-  for (;;) {
-    auto handle = Machine().dos().Open("LEFT.TXT", 0);
-    if (!handle.ok()) break;
-    handles.push_back(handle.value);
-  }
-  EXPECT_EQ(handles.size(), 15u);
+  EXPECT_EQ(FreeHandles("LEFT.TXT"), 15);
 }
 
 }  // namespace
