@@ -452,8 +452,11 @@ std::optional<DosStatus> ExecInPc(Machine& machine, Dos::State& state, const cha
   std::string path = program;
   ExecBlock run = block;
   ProgramLine line;
+  // Looking is no failure of the caller's: function 59h still tells its own.
+  const ExtendedError error = state.last_error;
   if (!IsPcProgramFile(dos, program)) {
     auto command = PcCommandOfShell(machine, state, program, tail);
+    state.last_error = error;
     if (!command) return std::nullopt;
     path = command->program;
     line = command->line;
