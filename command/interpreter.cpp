@@ -396,8 +396,18 @@ void Interpreter::RunCommand(const SimpleCommand& command, std::string_view line
   }
   if (Builtin builtin = FindBuiltin(name)) {
     CommandContext context{*this, {}, streams, {}};
-    for (size_t i = 1; i < command.words.size(); ++i)
-      context.arguments.push_back(Unquoted(command.words[i]));
+    // Commas, semicolons and equals signs separate arguments as blanks do
+    // ("CD C:\KORVANE;").
+    for (size_t i = 1; i < command.words.size(); ++i) {
+      std::string word = Unquoted(command.words[i]);
+      size_t start = 0;
+      while (start <= word.size()) {
+        size_t end = word.find_first_of(",;=", start);
+        if (end == std::string::npos) end = word.size();
+        if (end > start) context.arguments.push_back(word.substr(start, end - start));
+        start = end + 1;
+      }
+    }
     size_t name_end = command.start + command.words[0].size();
     size_t end = line.size();
     // The typed rest stops where the next command of a pipe starts.
