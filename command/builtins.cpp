@@ -186,6 +186,10 @@ std::string FileErrorMessage(uint16_t code) {
   }
 }
 
+void ReportFileError(Streams& streams, uint16_t code) {
+  if (!platform::IsCriticalError(code)) WriteLine(streams, FileErrorMessage(code));
+}
+
 void Builtins::Break(CommandContext& c) {
   OnOffSetting(c, "BREAK", c.shell.break_);
 }

@@ -87,7 +87,10 @@ inline constexpr char kOutOfEnvironment[] = "Out of environment space";
 // "Invalid switch - /X"
 std::string InvalidSwitch(std::string_view switch_text);
 
-// The DOS message for a failed file call on `path`.
+// The DOS message for a failed file call.
 std::string FileErrorMessage(uint16_t code);
+// Writes it, except for a drive failure: "Abort, Retry, Fail?" has told the
+// user about that one already.
+void ReportFileError(Streams& streams, uint16_t code);
 
 }  // namespace korvane::command

@@ -107,10 +107,15 @@ CommandSwitches ReadCommandSwitches(std::string_view tail) {
   return switches;
 }
 
-int CommandMain(platform::Machine& machine) {
+void InstallHandlers(platform::Machine& machine) {
   platform::Dos& dos = machine.dos();
   dos.SetVector(0x24, dos.AddressOf(&OnCriticalError));
   dos.SetVector(0x23, dos.AddressOf(&OnCtrlC));
+}
+
+int CommandMain(platform::Machine& machine) {
+  platform::Dos& dos = machine.dos();
+  InstallHandlers(machine);
   CommandSwitches switches = ReadCommandSwitches(OwnTail(machine));
   Interpreter shell(machine);
   ScreenOutput screen(machine);

@@ -22,6 +22,10 @@ struct CommandSwitches {
 // Reads COMMAND.COM's tail: "[d:path] [/E:n] [/P] [/C line]".
 CommandSwitches ReadCommandSwitches(std::string_view tail);
 
+// Hooks the interpreter's handlers of drive failures ("Abort, Retry,
+// Fail?") and of Ctrl-C (which never ends the interpreter itself).
+void InstallHandlers(platform::Machine& machine);
+
 // The interpreter as a program of the PC: its tail read, then /C's line or
 // the prompt until EXIT. Returns the exit code.
 int CommandMain(platform::Machine& machine);

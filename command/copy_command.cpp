@@ -123,9 +123,11 @@ class CopyTarget {
     work_ = WorkFileFor(destination_);
     auto handle = dos.Create(work_.c_str(), 0);
     if (!handle.ok()) {
-      WriteLine(c_.streams, handle.error == platform::kErrorPathNotFound
-                                ? std::string(message::kInvalidDirectory)
-                                : FileErrorMessage(handle.error));
+      if (handle.error == platform::kErrorPathNotFound) {
+        WriteLine(c_.streams, message::kInvalidDirectory);
+      } else {
+        ReportFileError(c_.streams, handle.error);
+      }
       return false;
     }
     handle_ = handle.value;
@@ -141,9 +143,11 @@ class CopyTarget {
       auto part = static_cast<uint16_t>(std::min<size_t>(bytes.size(), 0x4000));
       auto written = dos.Write(*handle_, bytes.data(), part);
       if (!written.ok() || written.value < part) {
-        WriteLine(c_.streams, written.ok() || written.error == platform::kErrorAccessDenied
-                                  ? std::string(message::kInsufficientDisk)
-                                  : FileErrorMessage(written.error));
+        if (written.ok() || written.error == platform::kErrorAccessDenied) {
+          WriteLine(c_.streams, message::kInsufficientDisk);
+        } else {
+          ReportFileError(c_.streams, written.error);
+        }
         Abandon();
         return false;
       }
@@ -168,7 +172,7 @@ class CopyTarget {
     platform::DosStatus placed = dos.ReplaceFile(work_.c_str(), destination_.c_str());
     if (!placed.ok()) {
       (void)dos.Delete(work_.c_str());
-      WriteLine(c_.streams, FileErrorMessage(placed.error));
+      ReportFileError(c_.streams, placed.error);
       return false;
     }
     return true;
@@ -239,7 +243,7 @@ bool CopyInto(CommandContext& c, const std::string& source, bool ascii, CopyTarg
   }
   auto handle = dos.Open(source.c_str(), 0);
   if (!handle.ok()) {
-    WriteLine(c.streams, FileErrorMessage(handle.error));
+    ReportFileError(c.streams, handle.error);
     return false;
   }
   if (stamp != nullptr) {
@@ -251,7 +255,7 @@ bool CopyInto(CommandContext& c, const std::string& source, bool ascii, CopyTarg
   for (;;) {
     auto got = dos.Read(handle.value, block, sizeof block);
     if (!got.ok()) {
-      WriteLine(c.streams, FileErrorMessage(got.error));
+      ReportFileError(c.streams, got.error);
       ok = false;
       break;
     }

@@ -81,7 +81,7 @@ class CommandStreams {
     }
     if (redirection.kind == Redirection::kOutput || !handle.ok()) handle = dos.Create(target, 0);
     if (!handle.ok()) {
-      WriteLine(messages, FileErrorMessage(handle.error));
+      ReportFileError(messages, handle.error);
       return false;
     }
     handles_.push_back(handle.value);

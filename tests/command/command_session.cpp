@@ -1,5 +1,7 @@
 #include "tests/command/command_session.h"
 
+#include "command/command_program.h"
+
 namespace korvane::command {
 
 namespace {
@@ -22,7 +24,9 @@ std::string WithoutReturns(std::string_view text) {
 }
 
 CommandSession::CommandSession(const std::string& drives, const std::string& start)
-    : machine_(OptionsFor(drives, start)), shell_(std::make_unique<Interpreter>(machine_.machine())) {}
+    : machine_(OptionsFor(drives, start)), shell_(std::make_unique<Interpreter>(machine_.machine())) {
+  InstallHandlers(machine_.machine());
+}
 
 std::string CommandSession::Run(std::string_view line) {
   std::string& output = machine_.console().output;
