@@ -45,7 +45,7 @@ void Builtins::Call(CommandContext& c) {
   std::optional<FoundProgram> found = FindProgram(c.shell.machine().dos(), Unquoted(command.words[0]),
                                                   c.shell.Variable("PATH").value_or(""));
   if (found && found->kind == FoundProgram::kBatch && parsed.pipeline.commands.size() == 1) {
-    std::vector<std::string> parameters{found->dos_path};
+    std::vector<std::string> parameters{command.words[0]};
     for (size_t i = 1; i < command.words.size(); ++i) parameters.push_back(command.words[i]);
     c.shell.RunBatch(found->dos_path, std::move(parameters), true);
     return;

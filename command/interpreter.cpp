@@ -425,7 +425,8 @@ bool Interpreter::RunProgram(const SimpleCommand& command, Streams& streams) {
   std::optional<FoundProgram> found =
       FindProgram(dos, Unquoted(command.words[0]), Variable("PATH").value_or(""));
   if (!found) return false;
-  std::vector<std::string> parameters{found->dos_path};
+  // %0 is the name as typed.
+  std::vector<std::string> parameters{command.words[0]};
   for (size_t i = 1; i < command.words.size(); ++i) parameters.push_back(command.words[i]);
   switch (found->kind) {
     case FoundProgram::kBatch:
@@ -611,7 +612,6 @@ void Interpreter::RunBatchLines() {
     std::optional<std::string> raw = NextBatchLine();
     if (!raw) {
       batches_.pop_back();
-      if (batches_.empty()) echo_ = echo_before_batch_;
       continue;
     }
     std::string line = ExpandParameters(*raw, true);
@@ -628,7 +628,8 @@ void Interpreter::RunBatchLines() {
     RunPipeline(parsed.pipeline, line);
   }
   running_batch_ = false;
-  if (echo_ && exit_requested_ == false) (void)screen.Write("\r\n");
+  batches_.clear();
+  echo_ = echo_before_batch_;
 }
 
 }  // namespace korvane::command
