@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "command/builtins.h"
+#include "command/file_search.h"
 #include "command/program_search.h"
 #include "platform/dos/dos_error.h"
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
 #include "platform/process/program_segment.h"
+#include "platform/process/standard_files.h"
 
 namespace korvane::command {
 
@@ -37,13 +39,13 @@ bool IsDeviceName(std::string_view target, std::initializer_list<std::string_vie
 }
 
 // The streams of one command of a line, and the files they hold open.
-class CommandStreams {
+class CommandStreams : public FileHandOver {
  public:
   CommandStreams(platform::Machine& machine, Streams inherited)
-      : machine_(machine), streams_(inherited) {}
-  ~CommandStreams() {
-    for (uint16_t handle : handles_) (void)machine_.dos().Close(handle);
+      : machine_(machine), streams_(inherited) {
+    streams_.files = this;
   }
+  ~CommandStreams() override { CloseFiles(); }
   CommandStreams(const CommandStreams&) = delete;
   CommandStreams& operator=(const CommandStreams&) = delete;
 
@@ -54,7 +56,7 @@ class CommandStreams {
     if (redirection.kind == Redirection::kInput) {
       if (IsDeviceName(target, {"CON"})) return true;
       if (IsDeviceName(target, {"NUL"})) {
-        input_ = std::make_unique<HandleInput>(machine_, 0);
+        input_ = std::make_unique<NullInput>();
         streams_.in = input_.get();
         return true;
       }
@@ -63,7 +65,8 @@ class CommandStreams {
         WriteLine(messages, message::kFileNotFound);
         return false;
       }
-      handles_.push_back(handle.value);
+      Replace(input_handle_, handle.value);
+      input_path_ = FullPath(dos, target);
       input_ = std::make_unique<HandleInput>(machine_, handle.value);
       streams_.in = input_.get();
       return true;
@@ -84,20 +87,58 @@ class CommandStreams {
       ReportFileError(messages, handle.error);
       return false;
     }
-    handles_.push_back(handle.value);
+    Replace(output_handle_, handle.value);
+    output_path_ = FullPath(dos, target);
     output_ = std::make_unique<HandleOutput>(machine_, handle.value);
     streams_.out = output_.get();
     return true;
   }
 
+  HandedFiles HandOver() override {
+    platform::Dos& dos = machine_.dos();
+    HandedFiles handed;
+    if (input_handle_) {
+      handed.input = input_path_;
+      auto at = dos.Seek(*input_handle_, 0, 1);
+      handed.input_position = at.ok() ? at.value : 0;
+    }
+    if (output_handle_) {
+      handed.output = output_path_;
+      auto at = dos.Seek(*output_handle_, 0, 1);
+      handed.output_position = at.ok() ? at.value : 0;
+    }
+    CloseFiles();
+    return handed;
+  }
+
   Streams& streams() { return streams_; }
 
  private:
+  // An input that is always at its end.
+  class NullInput : public Input {
+   public:
+    std::optional<uint16_t> ReadKey() override { return std::nullopt; }
+  };
+
+  void Replace(std::optional<uint16_t>& slot, uint16_t handle) {
+    if (slot) (void)machine_.dos().Close(*slot);
+    slot = handle;
+  }
+  void CloseFiles() {
+    if (input_handle_) (void)machine_.dos().Close(*input_handle_);
+    if (output_handle_) (void)machine_.dos().Close(*output_handle_);
+    input_handle_.reset();
+    output_handle_.reset();
+  }
+
   platform::Machine& machine_;
   Streams streams_;
   std::unique_ptr<Output> output_;
   std::unique_ptr<Input> input_;
-  std::vector<uint16_t> handles_;
+  std::optional<uint16_t> input_handle_;
+  std::optional<uint16_t> output_handle_;
+  std::string input_path_;
+  std::string output_path_;
 };
 
 // The command tail of a program: its words after the name.
@@ -455,7 +496,25 @@ void Interpreter::RunPcProgram(const std::string& dos_path, const std::string& t
   memory.WriteByte(tail_segment_, static_cast<uint16_t>(length + 1), '\r');
   platform::ExecBlock block;
   block.command_tail = platform::FarPtr{0, tail_segment_};
+  // Redirected streams become the program's standard input and output: this
+  // interpreter's own for the time the program runs, which it inherits.
+  HandedFiles handed = streams.files ? streams.files->HandOver() : HandedFiles{};
+  const uint16_t psp = dos.CurrentPsp();
+  uint8_t* table = memory.At(psp, platform::psp::kHandleTable);
+  const uint8_t saved[2] = {table[0], table[1]};
+  uint8_t claimed[2] = {0xFF, 0xFF};
+  if (!handed.input.empty())
+    claimed[0] = platform::ClaimStandardFile(memory, handed.input, false, handed.input_position);
+  if (!handed.output.empty())
+    claimed[1] = platform::ClaimStandardFile(memory, handed.output, true, handed.output_position);
+  for (int h = 0; h < 2; ++h) {
+    if (claimed[h] != 0xFF) table[h] = claimed[h];
+  }
   platform::DosStatus status = dos.Exec(dos_path.c_str(), block);
+  for (int h = 0; h < 2; ++h) {
+    table[h] = saved[h];
+    if (claimed[h] != 0xFF) platform::ReleaseStandardFile(memory, claimed[h]);
+  }
   if (!status.ok()) {
     switch (status.error) {
       case platform::kErrorInsufficientMemory:

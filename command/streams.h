@@ -79,10 +79,29 @@ class HandleInput : public Input {
   size_t used_ = 0;
 };
 
+// The files behind a command's redirected streams, handed to a program
+// that runs in the PC: full DOS paths (empty: the console) and where the
+// program goes on in them.
+struct HandedFiles {
+  std::string input;
+  uint32_t input_position = 0;
+  std::string output;
+  uint32_t output_position = 0;
+};
+
+// Closes this program's own handles of the redirected files, so that the
+// program that gets them is the only one to hold them.
+class FileHandOver {
+ public:
+  virtual ~FileHandOver() = default;
+  virtual HandedFiles HandOver() = 0;
+};
+
 // The streams of one running command.
 struct Streams {
   Output* out;
   Input* in;
+  FileHandOver* files = nullptr;  // null: nothing redirected
 };
 
 constexpr uint16_t kCtrlC = 0x2E03;

@@ -161,6 +161,8 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
   fields.ctrl_c_vector = dos.GetVector(0x23);
   fields.critical_vector = dos.GetVector(0x24);
   WritePsp(memory, child.value, fields);
+  // The child inherits the standard handles, redirected ones too.
+  std::memcpy(memory.At(child.value, psp::kHandleTable), memory.At(parent, psp::kHandleTable), 3);
   return child;
 }
 
