@@ -230,7 +230,8 @@ void Builtins::Echo(CommandContext& c) {
 }
 
 void Builtins::Exit(CommandContext& c) {
-  if (!c.shell.permanent_) c.shell.exit_requested_ = true;
+  // Also under /P: the PC's first interpreter leaves to the host.
+  c.shell.exit_requested_ = true;
 }
 
 void Builtins::Rem(CommandContext&) {}

@@ -130,7 +130,6 @@ int CommandMain(platform::Machine& machine) {
     shell.RunLine(*switches.line);
     return shell.error_level();
   }
-  shell.set_permanent(switches.permanent);
   if (switches.permanent) {
     auto attributes = dos.GetAttributes("C:\\AUTOEXEC.BAT");
     if (attributes.ok()) shell.RunLine("C:\\AUTOEXEC.BAT");

@@ -14,7 +14,7 @@ namespace korvane::command {
 struct CommandSwitches {
   std::optional<std::string> line;  // /C: run this one line and end
   unsigned environment_size = 0;    // /E:n, 0 when not given
-  bool permanent = false;           // /P: runs AUTOEXEC.BAT and stays until the PC is left
+  bool permanent = false;           // /P: the first interpreter, which runs AUTOEXEC.BAT
   bool valid = true;                // false: an unknown switch or a bad /E
   std::string bad_switch;
 };

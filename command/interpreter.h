@@ -57,7 +57,6 @@ class Interpreter {
   void SetEnvironmentSize(unsigned bytes);
 
   bool exit_requested() const { return exit_requested_; }
-  void set_permanent(bool permanent) { permanent_ = permanent; }
   bool echo() const { return echo_; }
   uint8_t error_level() const { return error_level_; }
 
@@ -93,7 +92,6 @@ class Interpreter {
   bool echo_ = true;
   bool echo_before_batch_ = true;
   bool exit_requested_ = false;
-  bool permanent_ = false;
   bool verify_ = false;
   bool break_ = false;
   bool running_batch_ = false;

@@ -269,7 +269,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   std::memcpy(tail, memory.At(block.command_tail), sizeof tail);
   // The shell handed the session, or a program of the PC (which joins the
   // session with its real tail): both share this PC, its keys and drives.
-  bool handoff = tail[0] == kHandoffMarker || IsProgramOfThePc(*host_program);
+  const bool shell_handoff = tail[0] == kHandoffMarker;
+  bool handoff = shell_handoff || IsProgramOfThePc(*host_program);
   if (handoff && memory.descriptor() < 0) return DosStatus{kErrorInvalidAccess};
 
   std::string dos_program = DosPathOf(*host_program);
@@ -320,8 +321,10 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
   // The command finds on the terminal what this program last put on the
   // screen, and writes on from the cursor it left.
-  if (!handoff) machine_.bios().Refresh();
-  machine_.console().Release(!handoff);
+  // A program of the PC writes on it as a host command does (DOS text);
+  // only the shell draws a screen of its own.
+  if (!shell_handoff) machine_.bios().Refresh();
+  machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
 
