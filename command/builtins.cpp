@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/machine.h"
+#include "platform/process/host_programs.h"
 
 namespace korvane::command {
 
@@ -267,8 +268,15 @@ void Builtins::Set(CommandContext& c) {
     WriteLine(c.streams, message::kSyntaxError);
     return;
   }
-  if (!c.shell.SetVariable(text.substr(0, equals), text.substr(equals + 1)))
+  std::string name = Upper(text.substr(0, equals));
+  std::string value = text.substr(equals + 1);
+  if (!c.shell.SetVariable(name, value)) {
     WriteLine(c.streams, message::kOutOfEnvironment);
+    return;
+  }
+  // Linux programs started from here see it too; the DOS forms of PATH and
+  // COMSPEC stay DOS's own.
+  if (name != "PATH" && name != "COMSPEC" && name != "PROMPT") platform::SetHostVariable(name, value);
 }
 
 void Builtins::Pause(CommandContext& c) {

@@ -1,15 +1,11 @@
 #include "command/program_search.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/process/comspec_tail.h"
+#include "platform/process/host_programs.h"
 #include "platform/process/pc_program.h"
 
 namespace korvane::command {
@@ -25,56 +21,18 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   return true;
 }
 
-// Whether a host file is an executable of the host (an ELF file or a
-// script), as opposed to a DOS program's image.
-bool IsHostExecutable(const std::string& host_path) {
-  if (access(host_path.c_str(), X_OK) != 0) return false;
-  FILE* file = std::fopen(host_path.c_str(), "rb");
-  if (file == nullptr) return false;
-  unsigned char start[4] = {};
-  size_t got = std::fread(start, 1, sizeof start, file);
-  std::fclose(file);
-  if (got >= 2 && start[0] == '#' && start[1] == '!') return true;
-  return got == 4 && std::memcmp(start, "\x7F" "ELF", 4) == 0;
-}
-
 FoundProgram Classify(const std::string& dos_path, const std::optional<std::string>& host) {
   FoundProgram found;
   found.dos_path = dos_path;
   if (host) found.host_path = *host;
   if (EndsWithIgnoringCase(dos_path, ".BAT")) {
     found.kind = FoundProgram::kBatch;
-  } else if (!host || platform::IsProgramOfThePc(*host) || !IsHostExecutable(*host)) {
+  } else if (!host || platform::IsProgramOfThePc(*host) || !platform::IsHostExecutable(*host)) {
     found.kind = FoundProgram::kPc;
   } else {
     found.kind = FoundProgram::kHost;
   }
   return found;
-}
-
-// The word as the host shell finds it: a path of its own, else along the
-// host PATH.
-std::optional<std::string> HostLookup(std::string_view word) {
-  std::string name(word);
-  auto executable = [](const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-  };
-  if (name.find('/') != std::string::npos) {
-    if (executable(name)) return name;
-    return std::nullopt;
-  }
-  const char* path = std::getenv("PATH");
-  std::string list = path != nullptr ? path : "";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string directory = list.substr(start, end - start);
-    if (!directory.empty() && executable(directory + "/" + name)) return directory + "/" + name;
-    start = end + 1;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -108,7 +66,7 @@ std::optional<FoundProgram> FindProgram(platform::Dos& dos, std::string_view wor
       }
     }
   }
-  if (std::optional<std::string> host = HostLookup(word)) {
+  if (std::optional<std::string> host = platform::FindHostProgram(word)) {
     FoundProgram found;
     found.kind = platform::IsProgramOfThePc(*host) ? FoundProgram::kPc : FoundProgram::kHost;
     found.host_path = *host;

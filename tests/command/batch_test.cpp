@@ -98,6 +98,11 @@ TEST_F(Batch, RedirectionAndPipesJoinCommandsAndHostPrograms) {
   EXPECT_EQ(c_.ReadFile("sorted.txt"), "C.TXT\r\nB.TXT\r\nA.TXT\r\n");
   EXPECT_EQ(session_.Run("ls | sort > hosts.txt"), "");
   EXPECT_NE(c_.ReadFile("hosts.txt").find("a.txt\nb.txt\n"), std::string::npos);
+  // What SET sets reaches Linux programs too.
+  EXPECT_EQ(session_.Run("set GREETING=from dos"), "");
+  EXPECT_EQ(session_.Run("sh -c 'echo \"$GREETING\"' > greeting.txt"), "");
+  EXPECT_EQ(c_.ReadFile("greeting.txt"), "from dos\n");
+  EXPECT_EQ(session_.Run("set GREETING="), "");
   // The answer to DEL's question comes from the pipe.
   c_.MakeDirectory("old");
   c_.WriteFile("old/x.txt", "x");
