@@ -133,5 +133,20 @@ TEST_F(Batch, PromptShowsItsDollarCodes) {
   }
 }
 
+TEST_F(Batch, SetKeepsToTheEnvironmentSizeOfE) {
+  session_.shell().SetEnvironmentSize(160);
+  EXPECT_EQ(session_.Run("set short=1"), "");
+  EXPECT_EQ(session_.Run("set long=" + std::string(200, 'x')), "Out of environment space\n");
+  EXPECT_EQ(session_.shell().Variable("SHORT"), "1");
+  EXPECT_EQ(session_.shell().Variable("LONG"), std::nullopt);
+  EXPECT_EQ(session_.Run("set"), "COMSPEC=/bin/sh\nSHORT=1\n");
+  session_.shell().SetEnvironmentSize(1024);
+  EXPECT_EQ(session_.Run("set long=" + std::string(200, 'x')), "");
+  EXPECT_EQ(session_.Run("path c:\\dos;c:\\bin"), "");
+  EXPECT_EQ(session_.Run("path"), "PATH=C:\\DOS;C:\\BIN\n");
+  EXPECT_EQ(session_.Run("path ;"), "");
+  EXPECT_EQ(session_.Run("path"), "No Path\n");
+}
+
 }  // namespace
 }  // namespace korvane::command
