@@ -80,7 +80,6 @@ inline constexpr char kInsufficientDisk[] = "Insufficient disk space";
 inline constexpr char kInvalidDirectory[] = "Invalid directory";
 inline constexpr char kInvalidPath[] = "Invalid path";
 inline constexpr char kSyntaxError[] = "Syntax error";
-inline constexpr char kInvalidParameters[] = "Invalid number of parameters";
 inline constexpr char kOutOfEnvironment[] = "Out of environment space";
 }  // namespace message
 

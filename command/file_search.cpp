@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos/dos.h"
+#include "platform/machine.h"
 
 namespace korvane::command {
 
@@ -139,6 +140,36 @@ std::string FullPath(platform::Dos& dos, std::string_view path) {
   return full;
 }
 
+namespace {
+
+// The volume label of a drive (0 = A) and its serial number, when it has them.
+struct VolumeInfo {
+  std::string label;  // empty: no label
+  bool has_serial = false;
+  uint32_t serial = 0;
+};
+
+// A diskette's serial number, from the extended record of its boot sector.
+void ReadDisketteSerial(platform::Machine& machine, uint8_t drive, VolumeInfo& info) {
+  platform::Dos& dos = machine.dos();
+  auto buffer = dos.Allocate(32);
+  if (!buffer.ok()) return;
+  platform::Registers r;
+  r.ax = 0x0201;  // read one sector: cylinder 0, head 0, sector 1
+  r.cx = 0x0001;
+  r.dx = drive;
+  r.es = buffer.value;
+  r.bx = 0;
+  machine.bios().Diskette(r);
+  platform::PcMemory& memory = machine.memory();
+  if (!r.carry && memory.ReadByte(buffer.value, 0x26) == 0x29) {
+    info.serial = memory.ReadWord(buffer.value, 0x27) |
+                  static_cast<uint32_t>(memory.ReadWord(buffer.value, 0x29)) << 16;
+    info.has_serial = true;
+  }
+  (void)dos.Free(buffer.value);
+}
+
 VolumeInfo ReadVolume(platform::Dos& dos, uint8_t drive) {
   VolumeInfo info;
   std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
@@ -157,9 +188,13 @@ VolumeInfo ReadVolume(platform::Dos& dos, uint8_t drive) {
       info.serial = static_cast<uint32_t>((device * 0x9E3779B97F4A7C15ull) >> 32);
       info.has_serial = true;
     }
+  } else if (drive < 2) {
+    ReadDisketteSerial(platform::TheMachine(), drive, info);
   }
   return info;
 }
+
+}  // namespace
 
 std::vector<std::string> VolumeLines(platform::Dos& dos, uint8_t drive) {
   VolumeInfo info = ReadVolume(dos, drive);

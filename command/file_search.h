@@ -41,14 +41,8 @@ std::string NameFromPattern(std::string_view old_name, std::string_view pattern)
 // The full DOS path of a path ("C:\DIR\NAME"), as TRUENAME gives it.
 std::string FullPath(platform::Dos& dos, std::string_view path);
 
-// The volume label of a drive (0 = A) and its serial number, when it has them.
-struct VolumeInfo {
-  std::string label;  // empty: no label
-  bool has_serial = false;
-  uint32_t serial = 0;
-};
-VolumeInfo ReadVolume(platform::Dos& dos, uint8_t drive);
-// " Volume in drive C is LABEL" / "has no label", and the serial line.
+// " Volume in drive C is LABEL" / "has no label", and the serial line
+// when the disk has a serial number.
 std::vector<std::string> VolumeLines(platform::Dos& dos, uint8_t drive);
 
 }  // namespace korvane::command

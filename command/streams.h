@@ -47,7 +47,6 @@ class HandleOutput : public Output {
  public:
   HandleOutput(platform::Machine& machine, uint16_t handle) : machine_(machine), handle_(handle) {}
   bool Write(std::string_view text) override;
-  bool failed() const { return failed_; }
 
  private:
   platform::Machine& machine_;

@@ -68,6 +68,10 @@ TEST_F(DisketteCommands, FileCommandsLeaveADiskThatTheHostToolsRead) {
   EXPECT_EQ(Mtype("NOTE.TXT"), "Dear reader,\r\n");
   EXPECT_EQ(Mtype("BACKUP/OLD.TXT"), "Dear reader,\r\n");
   EXPECT_EQ(session_->Run("dir /b a:"), "NOTE.TXT\nBACKUP\n");
+  std::string listing = session_->Run("dir a:\\backup");
+  EXPECT_NE(listing.find(" Volume Serial Number is "), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" Directory of A:\\BACKUP\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("OLD      TXT        14 "), std::string::npos) << listing;
   EXPECT_EQ(session_->Run("a:"), "");
   EXPECT_EQ(session_->Run("type note.txt"), "Dear reader,\n");
   EXPECT_EQ(session_->Run("del backup\\*.txt"), "");
