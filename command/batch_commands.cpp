@@ -177,7 +177,7 @@ void Builtins::For(CommandContext& c) {
       }
     }
     c.shell.RunNested(line, c.streams);
-    if (c.shell.exit_requested_) break;
+    if (c.shell.exit_requested_ || c.shell.CtrlCPressed()) break;
   }
 }
 

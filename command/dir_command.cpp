@@ -151,12 +151,16 @@ void Sort(std::vector<FoundEntry>& entries, const std::string& order) {
   });
 }
 
-// Writes the lines of a listing, pausing after each screenful under /P.
+// Writes the lines of a listing, pausing after each screenful under /P;
+// false when the listing is to stop (Ctrl-C, or the output failed).
 class Lister {
  public:
   Lister(CommandContext& c, bool pause) : c_(c), pause_(pause && c.streams.out->is_screen()) {}
-  // False when the output failed (a full disk under a redirection).
   bool Line(const std::string& text) {
+    if (c_.shell.CtrlCPressed()) {
+      (void)c_.streams.out->Write("^C\r\n");
+      return false;
+    }
     if (!c_.streams.out->Write(text + "\r\n")) return false;
     if (pause_ && ++lines_ == 23) {
       lines_ = 0;

@@ -201,6 +201,10 @@ void Builtins::Type(CommandContext& c) {
   for (;;) {
     auto got = dos.Read(handle.value, block, sizeof block);
     if (!got.ok() || got.value == 0) break;
+    if (c.shell.CtrlCPressed()) {
+      (void)c.streams.out->Write("^C\r\n");
+      break;
+    }
     std::string_view text(block, got.value);
     size_t end = text.find(static_cast<char>(kCtrlZ));
     if (!c.streams.out->Write(text.substr(0, end))) break;

@@ -646,7 +646,6 @@ bool Interpreter::AskTerminateBatch() {
   return true;
 }
 
-// Whether Ctrl-C waits in the keyboard buffer (taken from it when it does).
 bool Interpreter::CtrlCPressed() {
   platform::Registers r;
   r.ax = 0x0100;

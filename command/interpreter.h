@@ -56,6 +56,10 @@ class Interpreter {
   // Makes the environment `bytes` large (the /E switch).
   void SetEnvironmentSize(unsigned bytes);
 
+  // Whether Ctrl-C waits in the keyboard (taken from it): a long command
+  // (DIR, TYPE, FOR) stops there, as DOS stops it.
+  bool CtrlCPressed();
+
   bool exit_requested() const { return exit_requested_; }
   bool echo() const { return echo_; }
   uint8_t error_level() const { return error_level_; }
@@ -83,7 +87,6 @@ class Interpreter {
   std::optional<std::string> NextBatchLine();
   // Asks "Terminate batch job (Y/N)?" after Ctrl-C; true ends every batch file.
   bool AskTerminateBatch();
-  bool CtrlCPressed();
   // Replaces %0-%9 (in batch files) and %NAME%, and %% in batch files by %.
   std::string ExpandParameters(std::string_view line, bool in_batch);
   std::string PipeFileName();

@@ -164,6 +164,10 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
   c_.WriteFile("docs/inner.txt", "x");
   std::string tree = session_.Run("dir /s /b");
   EXPECT_NE(tree.find("C:\\DOCS\\INNER.TXT\n"), std::string::npos);
+  // Ctrl-C stops a listing.
+  session_.machine().console().takeEveryLook = true;
+  session_.machine().console().QueueKey(0x2E03);
+  EXPECT_EQ(session_.Run("dir /b"), "^C\n");
 }
 
 }  // namespace
