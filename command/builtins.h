@@ -83,6 +83,10 @@ inline constexpr char kSyntaxError[] = "Syntax error";
 inline constexpr char kOutOfEnvironment[] = "Out of environment space";
 }  // namespace message
 
+// Whether drive `drive` (0 = A) is there and ready; false after DOS's
+// message (or the drive's "Abort, Retry, Fail?").
+bool DriveReady(CommandContext& c, uint8_t drive);
+
 // "Invalid switch - /X"
 std::string InvalidSwitch(std::string_view switch_text);
 

@@ -281,11 +281,7 @@ void Builtins::Dir(CommandContext& c) {
   if (path.size() >= 2 && path[1] == ':') {
     drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A');
   }
-  char current[64];
-  if (!dos.GetCurrentDirectory(static_cast<uint8_t>(drive + 1), current).ok()) {
-    WriteLine(c.streams, message::kInvalidDrive);
-    return;
-  }
+  if (!DriveReady(c, drive)) return;
   std::string directory, name;
   if (path.empty() || IsDirectory(dos, path)) {
     directory = path;
@@ -353,11 +349,7 @@ void Builtins::Vol(CommandContext& c) {
     }
     drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(p[0])) - 'A');
   }
-  char current[64];
-  if (!dos.GetCurrentDirectory(static_cast<uint8_t>(drive + 1), current).ok()) {
-    WriteLine(c.streams, message::kInvalidDrive);
-    return;
-  }
+  if (!DriveReady(c, drive)) return;
   WriteLine(c.streams, "");
   for (const std::string& line : VolumeLines(dos, drive)) WriteLine(c.streams, line);
 }

@@ -7,6 +7,16 @@
 
 namespace korvane::command {
 
+bool DriveReady(CommandContext& c, uint8_t drive) {
+  char directory[64];
+  platform::DosStatus ready =
+      c.shell.machine().dos().GetCurrentDirectory(static_cast<uint8_t>(drive + 1), directory);
+  if (ready.ok()) return true;
+  // A drive without its diskette has been asked about already.
+  if (!platform::IsCriticalError(ready.error)) WriteLine(c.streams, message::kInvalidDrive);
+  return false;
+}
+
 namespace {
 
 // The drive a path names (0 = A), or the current one; false after the
@@ -21,16 +31,7 @@ bool DriveOf(CommandContext& c, std::string_view path, uint8_t& drive) {
     }
     drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A');
   }
-  char directory[64];
-  if (!dos.GetCurrentDirectory(static_cast<uint8_t>(drive + 1), directory).ok()) {
-    if (dos.GetExtendedError().code == platform::kErrorInvalidDrive) {
-      WriteLine(c.streams, message::kInvalidDrive);
-    } else {
-      WriteLine(c.streams, "Drive not ready");
-    }
-    return false;
-  }
-  return true;
+  return DriveReady(c, drive);
 }
 
 // The one parameter of MD, RD and TYPE; false after the message otherwise.
@@ -142,7 +143,11 @@ void Builtins::Delete(CommandContext& c) {
       std::string shown = FullPath(dos, path);
       if (!AskYesNo(c.streams, shown + ",    Delete (Y/N)?")) continue;
     }
-    if (!dos.Delete(path.c_str()).ok()) WriteLine(c.streams, message::kAccessDenied);
+    platform::DosStatus deleted = dos.Delete(path.c_str());
+    if (deleted.ok()) continue;
+    ReportFileError(c.streams, deleted.error);
+    // After "Abort, Retry, Fail?" the drive is not asked again for each file.
+    if (platform::IsCriticalError(deleted.error)) return;
   }
 }
 
