@@ -1,6 +1,7 @@
-// DIR of a directory of 2,000 files, in the interpreter and as a whole
-// COMMAND.COM /C run, against `ls -l` of the same directory (both
-// processes writing to /dev/null).
+// The interpreter against the host's tools: DIR of a directory of 2,000
+// files, in the interpreter and as a whole COMMAND.COM /C run, against
+// `ls -l` of the same directory (both writing to /dev/null); COPY of 1,000
+// files of 4 KB into another directory against `cp -r` of the same.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kFiles = 2000;
+constexpr int kCopiedFiles = 1000;
+constexpr size_t kCopiedSize = 4096;
 constexpr int kPasses = 7;
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -87,11 +90,31 @@ int main() {
                {{"KORVANE_DRIVES", "C=" + scratch.path()}, {"KORVANE_FRONTEND", "headless"},
                 {"KORVANE_SCREEN", "/dev/null"}});
   });
+  korvane::testing::ScratchDirectory tree;
+  const std::string contents(kCopiedSize, 'c');
+  for (int f = 0; f < kCopiedFiles; ++f) tree.WriteFile("from/f" + std::to_string(f) + ".dat", contents);
+  int pass = 0;
+  double cp = Median([&] {
+    RunQuietly(tree.path(), {"cp", "-r", "from", "cp" + std::to_string(++pass)}, {});
+  });
+  platform::MachineOptions tree_options;
+  tree_options.drives = "C=" + tree.path();
+  tree_options.host_directory = tree.path();
+  korvane::testing::TestMachine tree_machine(tree_options);
+  korvane::command::Interpreter copier(tree_machine.machine());
+  double copy = Median([&] {
+    std::string target = "to" + std::to_string(++pass);
+    copier.RunLine("md " + target);
+    copier.RunLine("copy from\\*.* " + target + " > nul");
+  });
+
   std::printf("directory: %d files\n", kFiles);
   std::printf("ls -l: %.1f ms (median of %d)\n", ls * 1e3, kPasses);
   std::printf("DIR in the interpreter: %.1f ms, %zu bytes listed\n", dir * 1e3, output.size());
   std::printf("COMMAND.COM /C dir: %.1f ms\n", process * 1e3);
   std::printf("ratio DIR / ls -l: %.2f in the interpreter, %.2f as a process\n", dir / ls,
               process / ls);
+  std::printf("copy of %d files of %zu bytes: cp -r %.1f ms, COPY %.1f ms, ratio %.2f\n",
+              kCopiedFiles, kCopiedSize, cp * 1e3, copy * 1e3, copy / cp);
   return 0;
 }
