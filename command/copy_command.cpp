@@ -94,14 +94,15 @@ bool ReadRequest(CommandContext& c, CopyRequest& request) {
   return true;
 }
 
-// Where a copy is written before it takes the destination's place, so
-// that a failed copy (a full disk, a command stopped midway) leaves the
-// destination as it was.
+// Where a copy over an existing file is written before it takes that
+// file's place, so that a failed copy (a full disk, a command stopped
+// midway) leaves the destination as it was.
 std::string WorkFileFor(const std::string& destination) {
   return Joined(DirectoryPart(destination), "COPY$$$$.TMP");
 }
 
-// One output file being made: written to its work file, then put in place.
+// One output file being made: a new one in place, one over an existing
+// file in its work file, put in place once it is whole.
 class CopyTarget {
  public:
   CopyTarget(CommandContext& c, std::string destination, bool ascii)
@@ -120,7 +121,9 @@ class CopyTarget {
       WriteLine(c_.streams, message::kAccessDenied);
       return false;
     }
-    work_ = WorkFileFor(destination_);
+    // A new file is made in place: a failure leaves nothing to lose.
+    replacing_ = attributes.ok();
+    work_ = replacing_ ? WorkFileFor(destination_) : destination_;
     auto handle = dos.Create(work_.c_str(), 0);
     if (!handle.ok()) {
       if (handle.error == platform::kErrorPathNotFound) {
@@ -169,6 +172,7 @@ class CopyTarget {
       (void)dos.Delete(work_.c_str());
       return false;
     }
+    if (!replacing_) return true;
     platform::DosStatus placed = dos.ReplaceFile(work_.c_str(), destination_.c_str());
     if (!placed.ok()) {
       (void)dos.Delete(work_.c_str());
@@ -219,6 +223,7 @@ class CopyTarget {
   std::string destination_;
   bool ascii_;
   bool screen_ = false;
+  bool replacing_ = false;  // the destination exists: the copy is made beside it
   std::optional<uint16_t> handle_;
   std::string work_;
   std::string written_;
