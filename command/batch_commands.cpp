@@ -42,8 +42,8 @@ void Builtins::Call(CommandContext& c) {
   ParsedLine parsed = ParseCommandLine(line);
   if (parsed.pipeline.commands.empty()) return;
   const SimpleCommand& command = parsed.pipeline.commands[0];
-  std::optional<FoundProgram> found = FindProgram(c.shell.machine().dos(), Unquoted(command.words[0]),
-                                                  c.shell.Variable("PATH").value_or(""));
+  std::optional<FoundProgram> found = FindProgram(
+      c.shell.machine().dos(), Unquoted(command.words[0]), c.shell.Variable("PATH").value_or(""));
   if (found && found->kind == FoundProgram::kBatch && parsed.pipeline.commands.size() == 1) {
     std::vector<std::string> parameters{command.words[0]};
     for (size_t i = 1; i < command.words.size(); ++i) parameters.push_back(command.words[i]);
@@ -105,8 +105,9 @@ void Builtins::If(CommandContext& c) {
       return;
     }
     platform::Dos& dos = c.shell.machine().dos();
-    condition = !FindEntries(dos, name, 0).empty() || (!HasWildcards(name) && IsDirectory(dos, name) &&
-                                                       !name.empty() && name.back() != ':');
+    condition =
+        !FindEntries(dos, name, 0).empty() ||
+        (!HasWildcards(name) && IsDirectory(dos, name) && !name.empty() && name.back() != ':');
   } else {
     // string1==string2: the strings are compared as typed, quotes and case included.
     size_t start = before;
@@ -141,8 +142,8 @@ void Builtins::For(CommandContext& c) {
   size_t open = text.find('(', i);
   size_t close = open == std::string_view::npos ? open : text.find(')', open);
   if (variable.size() != 2 || variable[0] != '%' || in != "IN" || open == std::string_view::npos ||
-      close == std::string_view::npos || text.substr(i, open - i).find_first_not_of(" \t") !=
-                                             std::string_view::npos) {
+      close == std::string_view::npos ||
+      text.substr(i, open - i).find_first_not_of(" \t") != std::string_view::npos) {
     WriteLine(c.streams, message::kSyntaxError);
     return;
   }

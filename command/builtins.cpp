@@ -25,22 +25,38 @@ struct NamedBuiltin {
 };
 
 constexpr NamedBuiltin kBuiltins[] = {
-    {"BREAK", &Builtins::Break},      {"CALL", &Builtins::Call},
-    {"CD", &Builtins::ChangeDirectory}, {"CHDIR", &Builtins::ChangeDirectory},
-    {"CLS", &Builtins::Cls},          {"COPY", &Builtins::Copy},
-    {"DATE", &Builtins::Date},        {"DEL", &Builtins::Delete},
-    {"DIR", &Builtins::Dir},          {"ECHO", &Builtins::Echo},
-    {"ERASE", &Builtins::Delete},     {"EXIT", &Builtins::Exit},
-    {"FOR", &Builtins::For},          {"GOTO", &Builtins::Goto},
-    {"IF", &Builtins::If},            {"MD", &Builtins::MakeDirectory},
-    {"MKDIR", &Builtins::MakeDirectory}, {"PATH", &Builtins::Path},
-    {"PAUSE", &Builtins::Pause},      {"PROMPT", &Builtins::Prompt},
-    {"RD", &Builtins::RemoveDirectory}, {"REM", &Builtins::Rem},
-    {"REN", &Builtins::Rename},       {"RENAME", &Builtins::Rename},
-    {"RMDIR", &Builtins::RemoveDirectory}, {"SET", &Builtins::Set},
-    {"SHIFT", &Builtins::Shift},      {"TIME", &Builtins::Time},
-    {"TYPE", &Builtins::Type},        {"VER", &Builtins::Ver},
-    {"VERIFY", &Builtins::Verify},    {"VOL", &Builtins::Vol},
+    {"BREAK", &Builtins::Break},
+    {"CALL", &Builtins::Call},
+    {"CD", &Builtins::ChangeDirectory},
+    {"CHDIR", &Builtins::ChangeDirectory},
+    {"CLS", &Builtins::Cls},
+    {"COPY", &Builtins::Copy},
+    {"DATE", &Builtins::Date},
+    {"DEL", &Builtins::Delete},
+    {"DIR", &Builtins::Dir},
+    {"ECHO", &Builtins::Echo},
+    {"ERASE", &Builtins::Delete},
+    {"EXIT", &Builtins::Exit},
+    {"FOR", &Builtins::For},
+    {"GOTO", &Builtins::Goto},
+    {"IF", &Builtins::If},
+    {"MD", &Builtins::MakeDirectory},
+    {"MKDIR", &Builtins::MakeDirectory},
+    {"PATH", &Builtins::Path},
+    {"PAUSE", &Builtins::Pause},
+    {"PROMPT", &Builtins::Prompt},
+    {"RD", &Builtins::RemoveDirectory},
+    {"REM", &Builtins::Rem},
+    {"REN", &Builtins::Rename},
+    {"RENAME", &Builtins::Rename},
+    {"RMDIR", &Builtins::RemoveDirectory},
+    {"SET", &Builtins::Set},
+    {"SHIFT", &Builtins::Shift},
+    {"TIME", &Builtins::Time},
+    {"TYPE", &Builtins::Type},
+    {"VER", &Builtins::Ver},
+    {"VERIFY", &Builtins::Verify},
+    {"VOL", &Builtins::Vol},
 };
 
 // The setting of BREAK and VERIFY: shown without a word, set by ON or OFF.
@@ -276,7 +292,8 @@ void Builtins::Set(CommandContext& c) {
   }
   // Linux programs started from here see it too; the DOS forms of PATH and
   // COMSPEC stay DOS's own.
-  if (name != "PATH" && name != "COMSPEC" && name != "PROMPT") platform::SetHostVariable(name, value);
+  if (name != "PATH" && name != "COMSPEC" && name != "PROMPT")
+    platform::SetHostVariable(name, value);
 }
 
 void Builtins::Pause(CommandContext& c) {

@@ -10,10 +10,10 @@ namespace {
 
 // The names whose end need not be a blank: `cd..` and `dir/w` are CD and DIR.
 constexpr std::array<std::string_view, 38> kInternalNames = {
-    "BREAK", "CALL",  "CD",     "CHDIR", "CLS",  "COPY",   "CTTY",  "DATE",  "DEL",   "DIR",
-    "ECHO",  "ERASE", "EXIT",   "FOR",   "GOTO", "IF",     "LH",    "LOADHIGH", "MD",  "MKDIR",
-    "PATH",  "PAUSE", "PROMPT", "RD",    "REM",  "REN",    "RENAME", "RMDIR", "SET",   "SHIFT",
-    "TIME",  "TYPE",  "VER",    "VERIFY", "VOL", "TRUENAME", "LOCK", "UNLOCK"};
+    "BREAK", "CALL",  "CD",     "CHDIR",  "CLS",  "COPY",     "CTTY",   "DATE",     "DEL", "DIR",
+    "ECHO",  "ERASE", "EXIT",   "FOR",    "GOTO", "IF",       "LH",     "LOADHIGH", "MD",  "MKDIR",
+    "PATH",  "PAUSE", "PROMPT", "RD",     "REM",  "REN",      "RENAME", "RMDIR",    "SET", "SHIFT",
+    "TIME",  "TYPE",  "VER",    "VERIFY", "VOL",  "TRUENAME", "LOCK",   "UNLOCK"};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

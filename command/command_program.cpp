@@ -23,12 +23,19 @@ constexpr unsigned kEnvironmentRoom = 512;
 // Abort ends the command as Fail does, and the prompt comes back.
 platform::CriticalAction OnCriticalError(const platform::CriticalErrorInfo& info) {
   platform::Machine& machine = platform::TheMachine();
-  static constexpr const char* kErrors[] = {
-      "Write protect error", "Invalid unit error",   "Not ready error",
-      "Invalid command error", "Data error",         "Invalid request error",
-      "Seek error",          "Invalid media type error", "Sector not found error",
-      "Printer out of paper error", "Write fault error", "Read fault error",
-      "General failure error"};
+  static constexpr const char* kErrors[] = {"Write protect error",
+                                            "Invalid unit error",
+                                            "Not ready error",
+                                            "Invalid command error",
+                                            "Data error",
+                                            "Invalid request error",
+                                            "Seek error",
+                                            "Invalid media type error",
+                                            "Sector not found error",
+                                            "Printer out of paper error",
+                                            "Write fault error",
+                                            "Read fault error",
+                                            "General failure error"};
   ScreenOutput screen(machine);
   KeyboardInput keyboard(machine);
   std::string line = std::string("\r\n") + kErrors[info.error <= 12 ? info.error : 12] +
@@ -123,7 +130,8 @@ int CommandMain(platform::Machine& machine) {
   Streams streams{&screen, &keyboard};
   if (!switches.valid) WriteLine(streams, InvalidSwitch(switches.bad_switch));
   unsigned used = 0;
-  for (const std::string& entry : shell.Variables()) used += static_cast<unsigned>(entry.size() + 1);
+  for (const std::string& entry : shell.Variables())
+    used += static_cast<unsigned>(entry.size() + 1);
   shell.SetEnvironmentSize(switches.environment_size != 0 ? switches.environment_size
                                                           : used + kEnvironmentRoom);
   if (switches.line) {

@@ -321,7 +321,8 @@ void Builtins::Copy(CommandContext& c) {
     if (!HasWildcards(pattern) && IsDirectory(dos, pattern)) pattern = Joined(pattern, "*.*");
     wildcards = wildcards || HasWildcards(pattern);
     std::vector<FoundEntry> found = FindEntries(dos, pattern, 0);
-    for (const FoundEntry& entry : found) files.push_back({Joined(DirectoryPart(pattern), entry.name)});
+    for (const FoundEntry& entry : found)
+      files.push_back({Joined(DirectoryPart(pattern), entry.name)});
   }
   if (files.empty()) {
     WriteLine(c.streams, std::string(message::kFileNotFound) + " - " + request.sources[0]);
@@ -329,14 +330,14 @@ void Builtins::Copy(CommandContext& c) {
     return;
   }
   const bool to_directory = IsDirectory(dos, destination);
-  const bool joining = request.sources.size() > 1 ||
-                       (wildcards && !to_directory && !HasWildcards(destination));
+  const bool joining =
+      request.sources.size() > 1 || (wildcards && !to_directory && !HasWildcards(destination));
 
   if (joining) {
     // Text, unless asked otherwise, as DOS joins files.
     const bool ascii = !request.binary;
-    std::string target_path = to_directory ? Joined(destination, NamePart(files[0].path))
-                                           : destination;
+    std::string target_path =
+        to_directory ? Joined(destination, NamePart(files[0].path)) : destination;
     CopyTarget target(c, target_path, ascii);
     if (!target.Open()) return;
     for (const SourceFile& file : files) {
@@ -357,11 +358,11 @@ void Builtins::Copy(CommandContext& c) {
   int copied = 0;
   for (const SourceFile& file : files) {
     std::string name = NamePart(file.path);
-    std::string target_path = to_directory ? Joined(destination, name)
-                              : HasWildcards(destination)
-                                  ? Joined(DirectoryPart(destination),
-                                           NameFromPattern(name, NamePart(destination)))
-                                  : destination;
+    std::string target_path =
+        to_directory ? Joined(destination, name)
+        : HasWildcards(destination)
+            ? Joined(DirectoryPart(destination), NameFromPattern(name, NamePart(destination)))
+            : destination;
     if (wildcards) WriteLine(c.streams, Upper(file.path));
     if (!IsDevice(target_path, "CON") && !IsDevice(target_path, "NUL") &&
         !IsDevice(file.path, "CON") && dos.SameFile(file.path.c_str(), target_path.c_str())) {

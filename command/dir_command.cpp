@@ -56,12 +56,23 @@ bool ReadSwitch(const std::string& s, DirOptions& options) {
           case '-':
             negate = true;
             continue;
-          case 'D': bit = platform::kAttributeDirectory; break;
-          case 'H': bit = platform::kAttributeHidden; break;
-          case 'S': bit = platform::kAttributeSystem; break;
-          case 'R': bit = platform::kAttributeReadOnly; break;
-          case 'A': bit = platform::kAttributeArchive; break;
-          default: return false;
+          case 'D':
+            bit = platform::kAttributeDirectory;
+            break;
+          case 'H':
+            bit = platform::kAttributeHidden;
+            break;
+          case 'S':
+            bit = platform::kAttributeSystem;
+            break;
+          case 'R':
+            bit = platform::kAttributeReadOnly;
+            break;
+          case 'A':
+            bit = platform::kAttributeArchive;
+            break;
+          default:
+            return false;
         }
         (negate ? options.excluded : options.required) |= bit;
         negate = false;
@@ -104,8 +115,7 @@ std::string EntryLine(const FoundEntry& entry, bool lower) {
   std::string size =
       (entry.attributes & platform::kAttributeDirectory) ? "<DIR>    " : Size(entry.size);
   std::snprintf(line, sizeof line, "%-8s %-3s %9s %02u-%02u-%02u %2u:%02u%c", name.c_str(),
-                ext.c_str(), size.c_str(), month, day, year, hour12, minute,
-                hour < 12 ? 'a' : 'p');
+                ext.c_str(), size.c_str(), month, day, year, hour12, minute, hour < 12 ? 'a' : 'p');
   return lower ? Lower(line) : line;
 }
 
@@ -115,7 +125,7 @@ void Sort(std::vector<FoundEntry>& entries, const std::string& order) {
   auto extension = [](const std::string& name) {
     size_t dot = name.find('.');
     return dot == std::string::npos || name == "." || name == ".." ? std::string()
-                                                                    : name.substr(dot + 1);
+                                                                   : name.substr(dot + 1);
   };
   std::stable_sort(entries.begin(), entries.end(), [&](const FoundEntry& a, const FoundEntry& b) {
     bool reverse = false;
@@ -126,9 +136,15 @@ void Sort(std::vector<FoundEntry>& entries, const std::string& order) {
       }
       int compared = 0;
       switch (c) {
-        case 'N': compared = a.name.substr(0, a.name.find('.')).compare(b.name.substr(0, b.name.find('.'))); break;
-        case 'E': compared = extension(a.name).compare(extension(b.name)); break;
-        case 'S': compared = a.size < b.size ? -1 : a.size > b.size ? 1 : 0; break;
+        case 'N':
+          compared = a.name.substr(0, a.name.find('.')).compare(b.name.substr(0, b.name.find('.')));
+          break;
+        case 'E':
+          compared = extension(a.name).compare(extension(b.name));
+          break;
+        case 'S':
+          compared = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+          break;
         case 'D': {
           uint32_t sa = static_cast<uint32_t>(a.date) << 16 | a.time;
           uint32_t sb = static_cast<uint32_t>(b.date) << 16 | b.time;
@@ -141,7 +157,8 @@ void Sort(std::vector<FoundEntry>& entries, const std::string& order) {
           compared = da == db ? 0 : da ? -1 : 1;
           break;
         }
-        default: break;
+        default:
+          break;
       }
       if (reverse) compared = -compared;
       reverse = false;
@@ -185,13 +202,13 @@ struct Totals {
 
 // Lists one directory; under /S, its subdirectories after it.
 bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
-                   const std::string& directory, const std::string& name, Totals& all,
-                   bool& any) {
+                   const std::string& directory, const std::string& name, Totals& all, bool& any) {
   platform::Dos& dos = c.shell.machine().dos();
   uint8_t search = platform::kAttributeDirectory | platform::kAttributeHidden |
                    platform::kAttributeSystem | platform::kAttributeReadOnly |
                    platform::kAttributeArchive;
-  std::vector<FoundEntry> entries = FindEntries(dos, Joined(directory, name), search, !options.bare);
+  std::vector<FoundEntry> entries =
+      FindEntries(dos, Joined(directory, name), search, !options.bare);
   std::erase_if(entries, [&](const FoundEntry& e) {
     if ((e.attributes & options.required) != options.required) return true;
     return (e.attributes & options.excluded) != 0;
@@ -236,8 +253,9 @@ bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
     if (!wide_line.empty() && !out.Line(wide_line)) return false;
     if (!options.bare) {
       char line[80];
-      std::snprintf(line, sizeof line, "%9u file(s) %14s bytes", here.files,
-                    Size(static_cast<uint32_t>(std::min<uint64_t>(here.bytes, 0xFFFFFFFFu))).c_str());
+      std::snprintf(
+          line, sizeof line, "%9u file(s) %14s bytes", here.files,
+          Size(static_cast<uint32_t>(std::min<uint64_t>(here.bytes, 0xFFFFFFFFu))).c_str());
       if (!out.Line(line)) return false;
     }
     all.files += here.files;

@@ -49,14 +49,16 @@ bool HasWildcards(std::string_view text) {
 bool IsDirectory(platform::Dos& dos, const std::string& path) {
   if (path.empty()) return true;
   std::string text = path;
-  if (text.size() > 1 && (text.back() == '\\' || text.back() == '/') && text[text.size() - 2] != ':')
+  if (text.size() > 1 && (text.back() == '\\' || text.back() == '/') &&
+      text[text.size() - 2] != ':')
     text.pop_back();
   auto drive_ready = [&dos](char letter) {
     char directory[64];
     auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1);
     return dos.GetCurrentDirectory(drive, directory).ok();
   };
-  if ((text.size() == 2 && text[1] == ':') || (text.size() == 3 && text[1] == ':' && text[2] == '\\'))
+  if ((text.size() == 2 && text[1] == ':') ||
+      (text.size() == 3 && text[1] == ':' && text[2] == '\\'))
     return drive_ready(text[0]);
   if (text == "\\") return true;
   if (text == "." || text == "..") return true;
@@ -75,7 +77,8 @@ std::string NameFromPattern(std::string_view old_name, std::string_view pattern)
   auto split = [](std::string_view name) {
     size_t dot = name.find('.');
     return std::pair<std::string_view, std::string_view>(
-        name.substr(0, dot), dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+        name.substr(0, dot),
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
   };
   auto [old_base, old_ext] = split(old_name);
   auto [new_base, new_ext] = split(pattern);
@@ -173,8 +176,8 @@ void ReadDisketteSerial(platform::Machine& machine, uint8_t drive, VolumeInfo& i
 VolumeInfo ReadVolume(platform::Dos& dos, uint8_t drive) {
   VolumeInfo info;
   std::string root = std::string(1, static_cast<char>('A' + drive)) + ":\\";
-  std::vector<FoundEntry> labels = FindEntries(
-      dos, root + "*.*", platform::kAttributeVolume | platform::kSearchOnlyMatching);
+  std::vector<FoundEntry> labels =
+      FindEntries(dos, root + "*.*", platform::kAttributeVolume | platform::kSearchOnlyMatching);
   if (!labels.empty()) {
     for (char c : labels[0].name) {
       if (c != '.') info.label += c;

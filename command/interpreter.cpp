@@ -285,8 +285,8 @@ std::string Interpreter::PromptText() {
       case 'T': {
         platform::DosTime time = dos.GetTime();
         char line[16];
-        std::snprintf(line, sizeof line, "%2u:%02u:%02u.%02u", time.hour, time.minute,
-                      time.second, time.hundredths);
+        std::snprintf(line, sizeof line, "%2u:%02u:%02u.%02u", time.hour, time.minute, time.second,
+                      time.hundredths);
         text += line;
         break;
       }

@@ -26,7 +26,10 @@ bool IsHostExecutable(const std::string& host_path) {
   size_t got = std::fread(start, 1, sizeof start, file);
   std::fclose(file);
   if (got >= 2 && start[0] == '#' && start[1] == '!') return true;
-  return got == 4 && std::memcmp(start, "\x7F" "ELF", 4) == 0;
+  return got == 4 && std::memcmp(start,
+                                 "\x7F"
+                                 "ELF",
+                                 4) == 0;
 }
 
 std::optional<std::string> FindHostProgram(std::string_view word) {

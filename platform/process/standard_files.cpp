@@ -42,8 +42,8 @@ void SetPosition(PcMemory& memory, int index, uint32_t position) {
 }
 
 std::string PathOf(PcMemory& memory, int index) {
-  const char* text =
-      reinterpret_cast<const char*>(memory.At(kSegment, static_cast<uint16_t>(EntryOffset(index) + kPath)));
+  const char* text = reinterpret_cast<const char*>(
+      memory.At(kSegment, static_cast<uint16_t>(EntryOffset(index) + kPath)));
   return std::string(text, strnlen(text, kPathLength));
 }
 

@@ -87,12 +87,14 @@ int main() {
   const std::string command = std::string(KORVANE_DIST_DIR) + "/COMMAND.COM";
   double process = Median([&] {
     RunQuietly(scratch.path(), {command, "/C", "dir"},
-               {{"KORVANE_DRIVES", "C=" + scratch.path()}, {"KORVANE_FRONTEND", "headless"},
+               {{"KORVANE_DRIVES", "C=" + scratch.path()},
+                {"KORVANE_FRONTEND", "headless"},
                 {"KORVANE_SCREEN", "/dev/null"}});
   });
   korvane::testing::ScratchDirectory tree;
   const std::string contents(kCopiedSize, 'c');
-  for (int f = 0; f < kCopiedFiles; ++f) tree.WriteFile("from/f" + std::to_string(f) + ".dat", contents);
+  for (int f = 0; f < kCopiedFiles; ++f)
+    tree.WriteFile("from/f" + std::to_string(f) + ".dat", contents);
   int pass = 0;
   double cp = Median([&] {
     RunQuietly(tree.path(), {"cp", "-r", "from", "cp" + std::to_string(++pass)}, {});

@@ -24,7 +24,8 @@ std::string WithoutReturns(std::string_view text) {
 }
 
 CommandSession::CommandSession(const std::string& drives, const std::string& start)
-    : machine_(OptionsFor(drives, start)), shell_(std::make_unique<Interpreter>(machine_.machine())) {
+    : machine_(OptionsFor(drives, start)),
+      shell_(std::make_unique<Interpreter>(machine_.machine())) {
   InstallHandlers(machine_.machine());
 }
 

@@ -84,7 +84,8 @@ TEST_F(DisketteCommands, ACopyTooLargeForTheDiskLeavesItAndTheOldFileWhole) {
   scratch_.WriteFile("c/small.txt", "the old copy");
   EXPECT_EQ(session_->Run("copy small.txt a:\\big.bin"), "        1 file(s) copied\n");
   scratch_.WriteFile("c/big.bin", std::string(400 * 1024, 'x'));
-  EXPECT_EQ(session_->Run("copy big.bin a:"), "Insufficient disk space\n        0 file(s) copied\n");
+  EXPECT_EQ(session_->Run("copy big.bin a:"),
+            "Insufficient disk space\n        0 file(s) copied\n");
   EXPECT_EQ(Fsck(), "");
   EXPECT_EQ(Mtype("BIG.BIN"), "the old copy");
   EXPECT_EQ(session_->Run("dir /b a:"), "BIG.BIN\n");
@@ -98,8 +99,9 @@ TEST_F(DisketteCommands, AWriteProtectedDiskIsAskedAboutAndStaysAsItWas) {
   chmod(scratch_.PathOf("disk.img").c_str(), 0444);
   session_->machine().console().QueueKey('f');
   std::string answer = session_->Run("copy letter.txt a:\\second.txt");
-  EXPECT_EQ(answer,
-            "\nWrite protect error writing drive A\nAbort, Retry, Fail?F\n        0 file(s) copied\n");
+  EXPECT_EQ(
+      answer,
+      "\nWrite protect error writing drive A\nAbort, Retry, Fail?F\n        0 file(s) copied\n");
   session_->machine().console().QueueKey('f');
   (void)session_->Run("del a:\\letter.txt");
   EXPECT_EQ(Image(), before);

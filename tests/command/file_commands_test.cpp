@@ -135,7 +135,8 @@ TEST_F(FileCommands, RenameMdRdCdAndTypeWorkOnTheHost) {
   EXPECT_EQ(session_.Run("cd.."), "");
   EXPECT_EQ(session_.Run("rd work"), "Invalid path, not directory,\nor directory not empty\n");
   session_.Type("y");
-  EXPECT_EQ(session_.Run("del work"), "All files in directory will be deleted!\nAre you sure (Y/N)?y\n");
+  EXPECT_EQ(session_.Run("del work"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)?y\n");
   EXPECT_FALSE(c_.Exists("work/note.txt"));
   EXPECT_EQ(session_.Run("rd work"), "");
   EXPECT_FALSE(c_.Exists("work"));

@@ -13,7 +13,9 @@ TEST(IsProgramOfThePc, KnowsOurProgramsWhereverTheyAreCopied) {
   ScratchDirectory scratch;
   scratch.CopyIn(KORVANE_HANDOFF_PROBE, "elsewhere/renamed");
   scratch.WriteFile("script", "#!/bin/sh\necho .korvane_pc\n");
-  scratch.WriteFile("short", "\x7F" "EL");
+  scratch.WriteFile("short",
+                    "\x7F"
+                    "EL");
   EXPECT_TRUE(IsProgramOfThePc(KORVANE_HANDOFF_PROBE));
   EXPECT_TRUE(IsProgramOfThePc(scratch.PathOf("elsewhere/renamed")));
   EXPECT_FALSE(IsProgramOfThePc("/bin/sh"));
