@@ -76,7 +76,8 @@ DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) {
     // Standard input that the command interpreter redirected to a file.
-    if (uint8_t redirected = RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
+    if (uint8_t redirected =
+            RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
       return ReadStandardFile(*this, machine_.memory(), redirected, buffer, count);
     return {0};
   }
@@ -90,7 +91,8 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t cou
   machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) {
-    if (uint8_t redirected = RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
+    if (uint8_t redirected =
+            RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
       return WriteStandardFile(*this, machine_.memory(), redirected, buffer, count);
     if (handle == 1 || handle == 2) {
       machine_.console().WriteText(std::string_view(static_cast<const char*>(buffer), count));

@@ -165,11 +165,11 @@ TEST_F(KorvaneCommandTest, TheDosOptionBootsThroughAutoexecAndLeavesToTheDosProm
                               kStepMs, &last))
       << JoinRows(last);
   // Linux programs, quotes and pipes as in a Linux shell.
-  ASSERT_TRUE(
-      session.SendText("printf '%s\\n' \"two words\" > 'my file.txt' && ls -l | grep -c 'my file'"));
+  ASSERT_TRUE(session.SendText(
+      "printf '%s\\n' \"two words\" > 'my file.txt' && ls -l | grep -c 'my file'"));
   ASSERT_TRUE(session.SendKeys({"Enter"}));
-  ASSERT_TRUE(session.WaitFor([](const PaneRows& rows) { return ShowsRow(rows, "1"); }, kStepMs,
-                              &last))
+  ASSERT_TRUE(
+      session.WaitFor([](const PaneRows& rows) { return ShowsRow(rows, "1"); }, kStepMs, &last))
       << JoinRows(last);
   EXPECT_EQ(scratch_.ReadFile("home/.local/share/korvane/korvane/my file.txt"), "two words\n");
   ASSERT_TRUE(session.SendText("nosuchthing"));
@@ -197,9 +197,9 @@ TEST_F(KorvaneCommandTest, TheDosOptionBootsThroughAutoexecAndLeavesToTheDosProm
   // EXIT leaves to Linux: the pane's command ends.
   ASSERT_TRUE(session.SendText("exit"));
   ASSERT_TRUE(session.SendKeys({"Enter"}));
-  ASSERT_TRUE(session.WaitFor(
-      [&session](const PaneRows&) { return session.Format("#{pane_dead}") == "1"; }, kStepMs,
-      &last))
+  ASSERT_TRUE(
+      session.WaitFor([&session](const PaneRows&) { return session.Format("#{pane_dead}") == "1"; },
+                      kStepMs, &last))
       << JoinRows(last);
 }
 

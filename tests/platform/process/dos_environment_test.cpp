@@ -51,10 +51,10 @@ TEST(DosEnvironmentStrings, ThePcsOwnInterpreterIsComspecWhenTheHostNamesNone) {
   dist.MakeDirectory("DOS");
   const std::string root = dist.path();
   auto dos_path_of = [&root](const std::string& host) {
-    return host.starts_with(root) ? "F:" + std::string(host.substr(root.size()) == "/COMMAND.COM"
-                                                          ? "\\COMMAND.COM"
-                                                          : "\\DOS")
-                                  : DosPathOnC(host);
+    return host.starts_with(root)
+               ? "F:" + std::string(host.substr(root.size()) == "/COMMAND.COM" ? "\\COMMAND.COM"
+                                                                               : "\\DOS")
+               : DosPathOnC(host);
   };
   EXPECT_EQ(DosEnvironmentStrings({"PATH=/bin"}, dos_path_of, root),
             (std::vector<std::string>{"PATH=F:\\DOS;C:\\BIN", "COMSPEC=F:\\COMMAND.COM"}));
