@@ -146,6 +146,18 @@ TEST_F(KorvaneCommandTest, TheDosOptionBootsThroughAutoexecAndLeavesToTheDosProm
   ASSERT_TRUE(session.started());
   PaneRows last;
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  // A menu item's Linux program runs through COMMAND.COM as on Linux:
+  // "Looking around", "Files here" (ls -l).
+  ASSERT_TRUE(session.SendText("4"));
+  ASSERT_TRUE(session.WaitForText("Files here", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("1"));
+  ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find(" notes.txt\n"), std::string::npos) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Files here", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"M-x"}));
   ASSERT_TRUE(session.WaitForText("C:\\KORVANE>", kStepMs, &last)) << JoinRows(last);
 
