@@ -297,7 +297,7 @@ void Builtins::Set(CommandContext& c) {
 }
 
 void Builtins::Pause(CommandContext& c) {
-  ScreenOutput screen(c.shell.machine());
+  // The key comes from the keyboard even when the text goes to a file.
   KeyboardInput keyboard(c.shell.machine());
   (void)c.streams.out->Write("Press any key to continue . . .");
   std::optional<uint16_t> key = keyboard.ReadKey();
