@@ -368,12 +368,23 @@ void Interpreter::RunNested(std::string_view line, Streams& streams) {
 }
 
 // A temporary file of a pipe, where DOS puts them: TEMP when it names a
-// directory, else the current directory.
+// directory, else the current directory. A current directory inside a
+// diskette image gives way to the host's temporary directory when a drive
+// holds it, so that a Linux program at the end of the pipe can read the
+// file and a write-protected diskette does not stop the pipe.
 std::string Interpreter::PipeFileName() {
+  platform::Dos& dos = machine_.dos();
   std::string directory = Variable("TEMP").value_or("");
   if (!directory.empty()) {
-    auto attributes = machine_.dos().GetAttributes(directory.c_str());
+    auto attributes = dos.GetAttributes(directory.c_str());
     if (!attributes.ok() || !(attributes.value & platform::kAttributeDirectory)) directory.clear();
+  }
+  if (directory.empty() && !dos.HostPath(".").has_value()) {
+    std::string host_temp = "/tmp";
+    for (const std::string& entry : machine_.options().environment) {
+      if (entry.starts_with("TMPDIR=") && entry.size() > 7) host_temp = entry.substr(7);
+    }
+    directory = dos.DosPathOf(host_temp);
   }
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   return directory + "%PIPE" + std::to_string(++pipe_serial_ % 1000) + ".$$$";

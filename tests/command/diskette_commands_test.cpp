@@ -34,8 +34,9 @@ class DisketteCommands : public ::testing::Test {
     std::vector<uint8_t> image = korvane::testing::FormattedDiskette(platform::DisketteType::k360K);
     scratch_.WriteFile("disk.img", std::string(image.begin(), image.end()));
     scratch_.MakeDirectory("c");
+    // T: holds the host's temporary directory, where pipes of a diskette go.
     session_ = std::make_unique<CommandSession>(
-        "C=" + scratch_.PathOf("c") + ";A=" + scratch_.PathOf("disk.img") + ":360K",
+        "C=" + scratch_.PathOf("c") + ";A=" + scratch_.PathOf("disk.img") + ":360K;T=/tmp",
         scratch_.PathOf("c"));
   }
 
@@ -104,6 +105,11 @@ TEST_F(DisketteCommands, AWriteProtectedDiskIsAskedAboutAndStaysAsItWas) {
       "\nWrite protect error writing drive A\nAbort, Retry, Fail?F\n        0 file(s) copied\n");
   session_->machine().console().QueueKey('f');
   (void)session_->Run("del a:\\letter.txt");
+  // A pipe from a write-protected diskette keeps its files on the host.
+  EXPECT_EQ(session_->Run("a:"), "");
+  EXPECT_EQ(session_->Run("type letter.txt | sort -o '" + scratch_.PathOf("c/sorted.txt") + "'"),
+            "");
+  EXPECT_EQ(scratch_.ReadFile("c/sorted.txt"), "Dear reader,\r\n");
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(Fsck(), "");
   EXPECT_EQ(Mtype("LETTER.TXT"), "Dear reader,\r\n");
