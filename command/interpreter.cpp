@@ -400,12 +400,10 @@ void Interpreter::RunPipeline(const Pipeline& pipeline, std::string_view line, S
     const SimpleCommand& command = pipeline.commands[i];
     const bool last = i + 1 == pipeline.commands.size();
     // A host program takes the rest of the line, pipes and all.
-    std::optional<FoundProgram> host;
-    if (!FindBuiltin(command.words[0])) {
-      host = FindProgram(dos, Unquoted(command.words[0]), Variable("PATH").value_or(""));
-      if (host && host->kind != FoundProgram::kHost) host.reset();
-    }
-    if (host) {
+    std::optional<FoundProgram> found;
+    if (!FindBuiltin(command.words[0]))
+      found = FindProgram(dos, Unquoted(command.words[0]), Variable("PATH").value_or(""));
+    if (found && found->kind == FoundProgram::kHost) {
       std::string input_host;
       if (!previous.empty()) input_host = dos.HostPath(previous.c_str()).value_or("");
       RunHostCommand(std::string(line.substr(command.start)), input_host);
@@ -423,7 +421,7 @@ void Interpreter::RunPipeline(const Pipeline& pipeline, std::string_view line, S
     for (const Redirection& redirection : command.redirections) {
       if (ready) ready = streams.Redirect(redirection, base);
     }
-    if (ready) RunCommand(command, line, streams.streams());
+    if (ready) RunCommand(command, line, found, streams.streams());
     if (!previous.empty()) (void)dos.Delete(previous.c_str());
     previous = next;
     if (!ready || exit_requested_) break;
@@ -432,7 +430,7 @@ void Interpreter::RunPipeline(const Pipeline& pipeline, std::string_view line, S
 }
 
 void Interpreter::RunCommand(const SimpleCommand& command, std::string_view line,
-                             Streams& streams) {
+                             const std::optional<FoundProgram>& found, Streams& streams) {
   const std::string name = Unquoted(command.words[0]);
   // A drive letter alone makes that drive current.
   if (command.words.size() == 1 && name.size() == 2 && name[1] == ':' &&
@@ -469,28 +467,18 @@ void Interpreter::RunCommand(const SimpleCommand& command, std::string_view line
     builtin(context);
     return;
   }
-  if (!RunProgram(command, streams)) WriteLine(streams, message::kBadCommand);
-}
-
-bool Interpreter::RunProgram(const SimpleCommand& command, Streams& streams) {
-  platform::Dos& dos = machine_.dos();
-  std::optional<FoundProgram> found =
-      FindProgram(dos, Unquoted(command.words[0]), Variable("PATH").value_or(""));
-  if (!found) return false;
-  // %0 is the name as typed.
-  std::vector<std::string> parameters{command.words[0]};
-  for (size_t i = 1; i < command.words.size(); ++i) parameters.push_back(command.words[i]);
-  switch (found->kind) {
-    case FoundProgram::kBatch:
-      RunBatch(found->dos_path, std::move(parameters), false);
-      return true;
-    case FoundProgram::kPc:
-      RunPcProgram(found->dos_path, TailOf(command), streams);
-      return true;
-    case FoundProgram::kHost:
-      break;
+  if (!found) {
+    WriteLine(streams, message::kBadCommand);
+    return;
   }
-  return false;
+  if (found->kind == FoundProgram::kBatch) {
+    // %0 is the name as typed.
+    std::vector<std::string> parameters{command.words[0]};
+    for (size_t i = 1; i < command.words.size(); ++i) parameters.push_back(command.words[i]);
+    RunBatch(found->dos_path, std::move(parameters), false);
+    return;
+  }
+  RunPcProgram(found->dos_path, TailOf(command), streams);
 }
 
 void Interpreter::RunPcProgram(const std::string& dos_path, const std::string& tail,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/command_line.h"
+#include "command/program_search.h"
 #include "command/streams.h"
 
 namespace platform {
@@ -74,11 +75,10 @@ class Interpreter {
   void RunPipeline(const Pipeline& pipeline, std::string_view line, Streams* outer = nullptr);
   // Runs a line given to IF, FOR or CALL with their streams.
   void RunNested(std::string_view line, Streams& streams);
-  // Runs one command that is no host program.
-  void RunCommand(const SimpleCommand& command, std::string_view line, Streams& streams);
-  // Runs the batch file or program that a first word names; false when
-  // there is none.
-  bool RunProgram(const SimpleCommand& command, Streams& streams);
+  // Runs one command that is no host program: an internal command, a drive
+  // change, or the batch file or program of the PC `found` for its first word.
+  void RunCommand(const SimpleCommand& command, std::string_view line,
+                  const std::optional<FoundProgram>& found, Streams& streams);
   // Runs the host shell on `text`, its input from `input_host` (empty: the terminal).
   void RunHostCommand(const std::string& text, const std::string& input_host);
   // Runs a program of the PC or a DOS program with its command tail.
