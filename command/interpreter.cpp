@@ -141,11 +141,14 @@ class CommandStreams : public FileHandOver {
   std::string output_path_;
 };
 
-// The command tail of a program: its words after the name.
-std::string TailOf(const SimpleCommand& command) {
+// The command tail of a program: its words after the name, with the blank
+// that followed the name as typed (none in `dir/w`).
+std::string TailOf(const SimpleCommand& command, std::string_view line) {
   std::string tail;
+  size_t name_end = command.start + command.words[0].size();
   for (size_t i = 1; i < command.words.size(); ++i) {
-    if (i > 1 || command.words[i][0] != '/') tail += ' ';
+    if (i > 1 || (name_end < line.size() && (line[name_end] == ' ' || line[name_end] == '\t')))
+      tail += ' ';
     tail += command.words[i];
   }
   return tail;
@@ -478,23 +481,43 @@ void Interpreter::RunCommand(const SimpleCommand& command, std::string_view line
     RunBatch(found->dos_path, std::move(parameters), false);
     return;
   }
-  RunPcProgram(found->dos_path, TailOf(command), streams);
+  RunPcProgram(found->dos_path, TailOf(command, line), streams);
+}
+
+platform::DosStatus Interpreter::ExecWithTail(const std::string& program, const std::string& name,
+                                              const std::string& tail) {
+  platform::Dos& dos = machine_.dos();
+  platform::PcMemory& memory = machine_.memory();
+  if (tail_segment_ == 0) return {platform::kErrorInsufficientMemory};
+  platform::ExecBlock block;
+  block.command_tail = platform::FarPtr{0, tail_segment_};
+  uint16_t environment = 0;
+  // A line longer than a tail travels whole in CMDLINE, as DOS passes it.
+  if (tail.size() > 126) {
+    std::vector<std::string> strings = Variables();
+    strings.push_back("CMDLINE=" + name + (tail[0] == ' ' ? "" : " ") + tail);
+    std::vector<uint8_t> bytes = platform::EnvironmentBlock(strings, nullptr);
+    auto segment = dos.Allocate(static_cast<uint16_t>((bytes.size() + 15) / 16));
+    if (segment.ok()) {
+      environment = segment.value;
+      std::memcpy(memory.At(environment, 0), bytes.data(), bytes.size());
+      block.environment = environment;
+    }
+  }
+  size_t length = std::min<size_t>(tail.size(), 126);
+  memory.WriteByte(tail_segment_, 0,
+                   environment != 0 ? platform::kLongTailLength : static_cast<uint8_t>(length));
+  std::memcpy(memory.At(tail_segment_, 1), tail.data(), length);
+  memory.WriteByte(tail_segment_, static_cast<uint16_t>(length + 1), '\r');
+  platform::DosStatus status = dos.Exec(program.c_str(), block);
+  if (environment != 0) (void)dos.Free(environment);
+  return status;
 }
 
 void Interpreter::RunPcProgram(const std::string& dos_path, const std::string& tail,
                                Streams& streams) {
   platform::Dos& dos = machine_.dos();
   platform::PcMemory& memory = machine_.memory();
-  if (tail_segment_ == 0) {
-    WriteLine(streams, "Insufficient memory");
-    return;
-  }
-  size_t length = std::min<size_t>(tail.size(), 126);
-  memory.WriteByte(tail_segment_, 0, static_cast<uint8_t>(length));
-  std::memcpy(memory.At(tail_segment_, 1), tail.data(), length);
-  memory.WriteByte(tail_segment_, static_cast<uint16_t>(length + 1), '\r');
-  platform::ExecBlock block;
-  block.command_tail = platform::FarPtr{0, tail_segment_};
   // Redirected streams become the program's standard input and output: this
   // interpreter's own for the time the program runs, which it inherits.
   HandedFiles handed = streams.files ? streams.files->HandOver() : HandedFiles{};
@@ -509,7 +532,7 @@ void Interpreter::RunPcProgram(const std::string& dos_path, const std::string& t
   for (int h = 0; h < 2; ++h) {
     if (claimed[h] != 0xFF) table[h] = claimed[h];
   }
-  platform::DosStatus status = dos.Exec(dos_path.c_str(), block);
+  platform::DosStatus status = ExecWithTail(dos_path, NamePart(dos_path), tail);
   for (int h = 0; h < 2; ++h) {
     table[h] = saved[h];
     if (claimed[h] != 0xFF) platform::ReleaseStandardFile(memory, claimed[h]);
@@ -541,35 +564,8 @@ void Interpreter::RunHostCommand(const std::string& text, const std::string& inp
     command = "{ " + command + "\n} < " + quoted + "'";
   }
   std::string shell = platform::HostShell(machine_.options().environment);
-  // Long lines travel in CMDLINE, as DOS passes them.
-  std::string tail = " /C " + command;
   platform::Dos& dos = machine_.dos();
-  platform::PcMemory& memory = machine_.memory();
-  platform::ExecBlock block;
-  uint16_t environment = 0;
-  if (tail.size() > 126) {
-    std::vector<std::string> strings = Variables();
-    strings.push_back("CMDLINE=SH" + tail);
-    std::vector<uint8_t> bytes = platform::EnvironmentBlock(strings, nullptr);
-    auto segment = dos.Allocate(static_cast<uint16_t>((bytes.size() + 15) / 16));
-    if (segment.ok()) {
-      environment = segment.value;
-      std::memcpy(memory.At(environment, 0), bytes.data(), bytes.size());
-      block.environment = environment;
-      memory.WriteByte(tail_segment_, 0, platform::kLongTailLength);
-      std::memcpy(memory.At(tail_segment_, 1), tail.data(), 126);
-      memory.WriteByte(tail_segment_, 127, '\r');
-    }
-  }
-  if (environment == 0) {
-    size_t length = std::min<size_t>(tail.size(), 126);
-    memory.WriteByte(tail_segment_, 0, static_cast<uint8_t>(length));
-    std::memcpy(memory.At(tail_segment_, 1), tail.data(), length);
-    memory.WriteByte(tail_segment_, static_cast<uint16_t>(length + 1), '\r');
-  }
-  block.command_tail = platform::FarPtr{0, tail_segment_};
-  platform::DosStatus status = dos.Exec(shell.c_str(), block);
-  if (environment != 0) (void)dos.Free(environment);
+  platform::DosStatus status = ExecWithTail(shell, "SH", " /C " + command);
   if (!status.ok()) {
     ScreenOutput screen(machine_);
     KeyboardInput keyboard(machine_);

@@ -11,6 +11,7 @@
 #include "command/command_line.h"
 #include "command/program_search.h"
 #include "command/streams.h"
+#include "platform/dos/dos_error.h"
 
 namespace platform {
 class Machine;
@@ -81,6 +82,10 @@ class Interpreter {
                   const std::optional<FoundProgram>& found, Streams& streams);
   // Runs the host shell on `text`, its input from `input_host` (empty: the terminal).
   void RunHostCommand(const std::string& text, const std::string& input_host);
+  // Runs `program` with `tail`, the whole line in CMDLINE (`name` first)
+  // when it is longer than a tail holds.
+  platform::DosStatus ExecWithTail(const std::string& program, const std::string& name,
+                                   const std::string& tail);
   // Runs a program of the PC or a DOS program with its command tail.
   void RunPcProgram(const std::string& dos_path, const std::string& tail, Streams& streams);
   // The next line of the batch file that runs; none at its end.

@@ -84,5 +84,13 @@ TEST_F(PcPrograms, ASecondInterpreterSharesTheCurrentDirectoryAndTheDrives) {
   EXPECT_EQ(c_.ReadFile("work/made.txt"), "made\r\n");
 }
 
+TEST_F(PcPrograms, LinesLongerThanATailReachProgramsWhole) {
+  const std::string words(150, 'w');
+  EXPECT_EQ(Run("command /c echo " + words + "> long.txt"), "");
+  EXPECT_EQ(c_.ReadFile("long.txt"), words + "\r\n");
+  EXPECT_EQ(Run("echo " + words + " | sh -c 'cat; echo " + words + "' > host.txt"), "");
+  EXPECT_EQ(c_.ReadFile("host.txt"), words + "\r\n" + words + "\n");
+}
+
 }  // namespace
 }  // namespace korvane::command
