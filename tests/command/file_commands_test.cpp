@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/command/command_session.h"
 #include "tests/support/scratch_directory.h"
 
@@ -68,6 +70,8 @@ TEST_F(FileCommands, CopyMakesJoinsAndReplacesFilesOnTheHost) {
   EXPECT_NE(listed.find("        3 file(s) copied\n"), std::string::npos);
   EXPECT_EQ(c_.ReadFile("save/b.txt"), "beta\r\n");
   EXPECT_EQ(session_.Run("copy save\\a.txt nul"), "        1 file(s) copied\n");
+  EXPECT_EQ(session_.Run("copy /v b.txt checked.txt"), "        1 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("checked.txt"), "beta\r\n");
   EXPECT_EQ(session_.Run("copy b.txt con"), "beta\n        1 file(s) copied\n");
   // A read-only destination is refused and stays as it was.
   c_.WriteFile("locked.txt", "locked");
@@ -165,10 +169,41 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
   c_.WriteFile("docs/inner.txt", "x");
   std::string tree = session_.Run("dir /s /b");
   EXPECT_NE(tree.find("C:\\DOCS\\INNER.TXT\n"), std::string::npos);
+  // /P waits for a key after each screenful.
+  for (int i = 0; i < 30; ++i) c_.WriteFile("many/f" + std::to_string(i) + ".txt", "");
+  session_.machine().console().QueueKey(' ');
+  std::string paged = session_.Run("dir many");
+  EXPECT_EQ(paged.find("Press any key to continue . . ."), std::string::npos);
+  EXPECT_EQ(session_.machine().console().events.size(), 1u);
+  paged = session_.Run("dir many /p");
+  size_t pause = paged.find("Press any key to continue . . .\n");
+  ASSERT_NE(pause, std::string::npos) << paged;
+  EXPECT_EQ(std::count(paged.begin(), paged.begin() + static_cast<long>(pause), '\n'), 23);
   // Ctrl-C stops a listing.
   session_.machine().console().takeEveryLook = true;
   session_.machine().console().QueueKey(0x2E03);
   EXPECT_EQ(session_.Run("dir /b"), "^C\n");
+}
+
+TEST_F(FileCommands, DateAndTimeShowTheClockAndCheckWhatIsTyped) {
+  std::string date = session_.Run("date 13-01-91");
+  EXPECT_EQ(date, "Invalid date\n");
+  EXPECT_EQ(session_.Run("date 2-29-92"), "");
+  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\n");
+  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\n");
+  EXPECT_EQ(session_.Run("time 14:30:05.50"), "");
+  session_.Type("99-99-99");
+  session_.Type("");
+  date = session_.Run("date");
+  EXPECT_TRUE(date.starts_with("Current date is ")) << date;
+  EXPECT_NE(date.find("\nEnter new date (mm-dd-yy): 99-99-99\nInvalid date\n"
+                      "Enter new date (mm-dd-yy): \n"),
+            std::string::npos)
+      << date;
+  session_.Type("");
+  std::string time = session_.Run("time");
+  EXPECT_TRUE(time.starts_with("Current time is ")) << time;
+  EXPECT_TRUE(time.ends_with("\nEnter new time: \n")) << time;
 }
 
 }  // namespace
