@@ -277,6 +277,9 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     request.arguments.push_back(FormatHandoffArgument({memory.descriptor(), child.value}));
     request.environment = ThisEnvironment();
     request.inherited_descriptors.push_back(memory.descriptor());
+    if (int book = state_->files->aliases->descriptor(); book >= 0) {
+      request.inherited_descriptors.push_back(book);
+    }
     if (keys >= 0) request.inherited_descriptors.push_back(keys);
   } else {
     std::string text = TailText(tail);
@@ -316,6 +319,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.console().Release(!handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
+  if (handoff) state_->files->aliases->CatchUp();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
