@@ -33,8 +33,10 @@ std::shared_ptr<AliasBook> AliasBook::Create(bool shared) {
 std::shared_ptr<AliasBook> AliasBook::Join(int descriptor) {
   struct stat st {};
   if (descriptor < 0 || fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) return Create(true);
-  fcntl(descriptor, F_SETFD, FD_CLOEXEC);
-  std::shared_ptr<AliasBook> book(new AliasBook(descriptor));
+  // A descriptor of its own: the number handed down stays the parent's.
+  int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return Create(true);
+  std::shared_ptr<AliasBook> book(new AliasBook(own));
   book->CatchUp();
   return book;
 }
@@ -56,8 +58,13 @@ bool AliasBook::HasAliasesIn(const std::string& directory) const {
   return by_directory_.contains(directory);
 }
 
-std::optional<std::string> AliasBook::HostNameOf(const FcbName& alias) const {
+std::optional<std::string> AliasBook::HostNameOf(const FcbName& alias) {
   auto it = host_names_.find(alias);
+  if (it == host_names_.end()) {
+    // Perhaps a program of the session showed it since this one last read.
+    CatchUp();
+    it = host_names_.find(alias);
+  }
   if (it == host_names_.end()) return std::nullopt;
   return it->second;
 }

@@ -28,8 +28,8 @@ class AliasBook {
   // A new book; with `shared`, in a memory file that child programs can be
   // given (the book stays in this process's memory when that fails).
   static std::shared_ptr<AliasBook> Create(bool shared);
-  // The book in the memory file `descriptor` of a parent program; a new
-  // shared book when the descriptor is not one.
+  // The book in the memory file `descriptor` of a parent program (left
+  // open as it is); a new shared book when the descriptor is not one.
   static std::shared_ptr<AliasBook> Join(int descriptor);
   ~AliasBook();
   AliasBook(const AliasBook&) = delete;
@@ -44,7 +44,7 @@ class AliasBook {
   // Whether any name of `directory` was shown under an alias.
   bool HasAliasesIn(const std::string& directory) const;
   // The host name that `alias` was last shown for; empty when never.
-  std::optional<std::string> HostNameOf(const FcbName& alias) const;
+  std::optional<std::string> HostNameOf(const FcbName& alias);
 
   // One host name and the alias it is shown as.
   struct Shown {

@@ -277,9 +277,11 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     request.arguments.push_back(FormatHandoffArgument({memory.descriptor(), child.value}));
     request.environment = ThisEnvironment();
     request.inherited_descriptors.push_back(memory.descriptor());
-    if (int book = state_->files->aliases->descriptor(); book >= 0) {
-      request.inherited_descriptors.push_back(book);
-    }
+    // The child finds the book by the number in DOS's data, which a
+    // program started before may have left with a number of its own.
+    int book = state_->files->aliases->descriptor();
+    state_->files->kernel.set_alias_book(book);
+    if (book >= 0) request.inherited_descriptors.push_back(book);
     if (keys >= 0) request.inherited_descriptors.push_back(keys);
   } else {
     std::string text = TailText(tail);

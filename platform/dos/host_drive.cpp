@@ -289,7 +289,7 @@ class HostListing : public DirectoryListing {
     auto it = by_name.find(name);
     if (it == by_name.end()) return kAbsent;
     size_t entry = view_entry[it->second];
-    if (OwnName(entry) != name) book->Note(directory, {{entries[entry].host, name}});
+    if (IsAlias(entry, name)) book->Note(directory, {{entries[entry].host, name}});
     return entry;
   }
 
@@ -329,9 +329,11 @@ class HostListing : public DirectoryListing {
     std::vector<size_t> listed;
     inputs.reserve(entries.size());
     listed.reserve(entries.size());
+    const bool shown_before = book->HasAliasesIn(directory);
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!Listed(i)) continue;
-      inputs.push_back({entries[i].host, entries[i].program, ShownAlias(i)});
+      inputs.push_back({entries[i].host, entries[i].program,
+                        shown_before ? ShownAlias(i) : std::nullopt});
       listed.push_back(i);
     }
     std::vector<std::string> dos_names = MapDirectoryNames(inputs);
@@ -342,7 +344,7 @@ class HostListing : public DirectoryListing {
     for (size_t k = 0; k < listed.size(); ++k) {
       if (dos_names[k].empty()) continue;
       FcbName fcb = ToFcbName(dos_names[k]);
-      if (OwnName(listed[k]) != fcb) aliases.push_back({entries[listed[k]].host, fcb});
+      if (IsAlias(listed[k], fcb)) aliases.push_back({entries[listed[k]].host, fcb});
       entry_view[listed[k]] = names_.size();
       names_.push_back({fcb, Attributes(listed[k])});
       view_entry.push_back(listed[k]);
@@ -528,6 +530,11 @@ class HostListing : public DirectoryListing {
     FcbName own = ToFcbName(entries[entry].host);
     if (BareProgram(entry)) std::memcpy(own.data() + 8, "EXE", 3);
     return own;
+  }
+
+  // Whether `name` is an alias of the entry (every alias has a '~').
+  bool IsAlias(size_t entry, const FcbName& name) const {
+    return std::memchr(name.data(), '~', name.size()) != nullptr && OwnName(entry) != name;
   }
 
   // The alias the entry was shown under before, in this program or another

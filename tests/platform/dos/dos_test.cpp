@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos/host_errors.h"
 #include "tests/support/scratch_directory.h"
@@ -127,6 +128,59 @@ TEST_F(DosTest, KernelDataLivesOnInTheNextProgramsMachine) {
   TestMachine fresh(options);
   EXPECT_EQ(fresh.dos().GetCurrentDrive(), 2);
   EXPECT_EQ(CurrentDirectory(fresh.dos()), "");
+}
+
+// The names of the files that a search of `pattern` shows.
+std::vector<std::string> Shown(Dos& dos, const char* pattern) {
+  uint8_t area[find_area::kSize] = {};
+  dos.SetTransferArea(area);
+  std::vector<std::string> names;
+  for (DosStatus s = dos.FindFirst(pattern, 0); s.ok(); s = dos.FindNext()) {
+    names.emplace_back(reinterpret_cast<const char*>(area + find_area::kName));
+  }
+  return names;
+}
+
+// A file made under an alias gets the host name that the alias was shown
+// for, also in the next program of the session, which never listed it, and
+// back in the first program for an alias the next one showed.
+TEST_F(DosTest, AliasesShownInOneProgramAreHostNamesInTheNext) {
+  scratch_.WriteFile("d/my file.txt", "one");
+  scratch_.WriteFile("d/sub/second file.txt", "two");
+  scratch_.MakeDirectory("made");
+  MachineOptions options = Options();
+  options.drives += ";D=" + scratch_.PathOf("d");
+  TestMachine parent(options, TestMemory::kShared);
+  const std::vector<std::string> mine = Shown(parent.dos(), "D:\\*.*");
+  ASSERT_EQ(mine.size(), 1u);
+
+  auto child = std::make_unique<Machine>(options, std::make_unique<FakeConsole>(),
+                                         std::make_unique<FakeClock>(),
+                                         PcMemory::MapInherited(dup(parent.memory().descriptor())));
+  auto made = child->dos().Create(("C:\\MADE\\" + mine[0]).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)child->dos().Close(made.value);
+  EXPECT_TRUE(scratch_.Exists("made/my file.txt"));
+  EXPECT_EQ(Shown(child->dos(), "C:\\MADE\\*.*"), mine);
+  const std::vector<std::string> second = Shown(child->dos(), "D:\\SUB\\*.*");
+  ASSERT_EQ(second.size(), 1u);
+  child.reset();
+  SetTheMachine(&parent.machine());
+
+  made = parent.dos().Create(("C:\\MADE\\" + second[0]).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)parent.dos().Close(made.value);
+  EXPECT_TRUE(scratch_.Exists("made/second file.txt"));
+
+  // A machine of its own knows none of these aliases: the name is made as
+  // DOS gave it.
+  TestMachine fresh(Options());
+  made = fresh.dos().Create(("C:\\" + mine[0]).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)fresh.dos().Close(made.value);
+  std::string lower = mine[0];
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(scratch_.Exists(lower));
 }
 
 TEST_F(DosTest, ProgramDirectoryGetsTheNextFreeLetter) {
