@@ -94,7 +94,8 @@ void AliasBook::Note(const std::string& directory, const std::vector<Shown>& sho
   if (!records.empty()) {
     // Only whole records count for the other programs; this one keeps the
     // aliases in memory whatever the file took.
-    ssize_t written = pwrite(descriptor_, records.data(), records.size(), static_cast<off_t>(read_));
+    ssize_t written =
+        pwrite(descriptor_, records.data(), records.size(), static_cast<off_t>(read_));
     if (written == static_cast<ssize_t>(records.size())) {
       read_ += records.size();
     } else if (written > 0) {

@@ -57,7 +57,8 @@ constexpr int kAliasAttempts = 80;
 // 8.3 names upper-cased (".EXE" added for programs), the others aliased.
 // Where two host names would meet, an alias shown before goes first, then a
 // name that is its own 8.3 name, then a program gaining ".EXE", and among
-// these the one first in byte order keeps the name. An entry that gets no name (never in practice) comes back empty.
+// these the one first in byte order keeps the name. An entry that gets no
+// name (never in practice) comes back empty.
 std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& entries);
 
 }  // namespace platform

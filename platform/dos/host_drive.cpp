@@ -27,6 +27,9 @@ constexpr int64_t kRacyNanoseconds = 50'000'000;
 // reads each directory once; only the most recent few keep their directory
 // open (the host's limit on open descriptors).
 constexpr size_t kCachedDirectories = 4096;
+// A directory larger than this (by the host's measure of its size) is not
+// read to look up one name: its few spellings are looked up on the host.
+constexpr off_t kLargeDirectoryBytes = 64 * 1024;
 constexpr size_t kOpenDirectories = 64;
 
 struct FcbNameHash {
@@ -228,8 +231,9 @@ mode_t CreationMode(const FcbName& name) {
 // view_entry, entry_view) is built from those same answers and the book's
 // shown aliases, which go before every other name, so a DOS name found by
 // the quick lookups is exactly the one the full view gives the entry. A
-// listing handed to searches is never changed: the drive changes a copy. `dir_fd` refers to the directory listed while the listing is open;
-// a closed listing reaches its entries through the directory's host path.
+// listing handed to searches is never changed: the drive changes a copy.
+// `dir_fd` refers to the directory listed while the listing is open; a
+// closed listing reaches its entries through the directory's host path.
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override { Close(); }
@@ -332,8 +336,8 @@ class HostListing : public DirectoryListing {
     const bool shown_before = book->HasAliasesIn(directory);
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!Listed(i)) continue;
-      inputs.push_back({entries[i].host, entries[i].program,
-                        shown_before ? ShownAlias(i) : std::nullopt});
+      inputs.push_back(
+          {entries[i].host, entries[i].program, shown_before ? ShownAlias(i) : std::nullopt});
       listed.push_back(i);
     }
     std::vector<std::string> dos_names = MapDirectoryNames(inputs);
@@ -469,26 +473,53 @@ class HostListing : public DirectoryListing {
                                            const std::string& root,
                                            const std::string& host_directory,
                                            std::shared_ptr<AliasBook> book) {
-    auto listing = std::make_shared<HostListing>();
-    listing->book = std::move(book);
+    auto listing =
+        Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
     listing->dir = fdopendir(fd);
     if (listing->dir == nullptr) {
       close(fd);
       return nullptr;
     }
     listing->dir_fd = fd;
-    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
-    listing->mounts = std::move(mounts);
-    listing->root = root;
-    listing->directory = host_directory;
-    listing->modified = dir_stat.st_mtim;
-    listing->inode = dir_stat.st_ino;
-    listing->racy = Nanoseconds(Now()) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
-    listing->read_only_fs = read_only_fs;
     while (dirent* e = readdir(listing->dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
       listing->entries.push_back({std::string(name), e->d_type, false, false, false});
+    }
+    return listing;
+  }
+
+  // The entries of the directory that could have the DOS name `name`, which
+  // has no '~': its spellings in upper and lower case (and a program's
+  // without ".EXE"). Not the directory's listing: it answers for `name`
+  // alone, and is neither kept nor searched. A host name of mixed case is
+  // found once the directory is listed.
+  static std::shared_ptr<HostListing> Spellings(const struct stat& dir_stat, bool read_only_fs,
+                                                std::shared_ptr<const HostMounts> mounts,
+                                                const std::string& root,
+                                                const std::string& host_directory,
+                                                std::shared_ptr<AliasBook> book,
+                                                const FcbName& name) {
+    auto listing =
+        Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
+    std::vector<std::string> spellings;
+    const std::string text = FromFcbName(name);
+    spellings.push_back(Upper(text));
+    spellings.push_back(Lower(text));
+    if (std::string_view(name.data() + 8, 3) == "EXE") {
+      const std::string base = FromFcbName(BaseOf(name));
+      spellings.push_back(Upper(base));
+      spellings.push_back(Lower(base));
+    }
+    for (size_t i = 0; i < spellings.size(); ++i) {
+      if (std::find(spellings.begin(), spellings.begin() + static_cast<std::ptrdiff_t>(i),
+                    spellings[i]) != spellings.begin() + static_cast<std::ptrdiff_t>(i)) {
+        continue;
+      }
+      struct stat st {};
+      if (lstat(Join(host_directory, spellings[i]).c_str(), &st) == 0) {
+        listing->entries.push_back({spellings[i], DT_UNKNOWN, false, false, false});
+      }
     }
     return listing;
   }
@@ -515,6 +546,24 @@ class HostListing : public DirectoryListing {
     bool program;
     bool gone;  // removed by this drive since the read
   };
+
+  // A listing of `host_directory` with no entries yet.
+  static std::shared_ptr<HostListing> Of(const struct stat& dir_stat, bool read_only_fs,
+                                         std::shared_ptr<const HostMounts> mounts,
+                                         const std::string& root, const std::string& host_directory,
+                                         std::shared_ptr<AliasBook> book) {
+    auto listing = std::make_shared<HostListing>();
+    listing->book = std::move(book);
+    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
+    listing->mounts = std::move(mounts);
+    listing->root = root;
+    listing->directory = host_directory;
+    listing->modified = dir_stat.st_mtim;
+    listing->inode = dir_stat.st_ino;
+    listing->racy = Nanoseconds(Now()) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
+    listing->read_only_fs = read_only_fs;
+    return listing;
+  }
 
   static std::string Upper(std::string text) {
     for (char& c : text) {
@@ -747,10 +796,26 @@ void HostDrive::KeepOpen(const std::shared_ptr<HostListing>& listing) {
   open_.pop_front();
 }
 
+DosResult<std::shared_ptr<HostListing>> HostDrive::ListFor(const std::string& host_directory,
+                                                           const FcbName& name) {
+  if (std::memchr(name.data(), '~', name.size()) == nullptr && !cache_.contains(host_directory)) {
+    struct stat st {};
+    if (stat(host_directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_size > kLargeDirectoryBytes) {
+      if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
+      struct statvfs vfs {};
+      bool read_only_fs = statvfs(host_directory.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+      return {
+          HostListing::Spellings(st, read_only_fs, mounts_, root_, host_directory, book_, name)};
+    }
+  }
+  return ListHost(host_directory);
+}
+
 DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count) {
   std::string host = root_;
   for (size_t i = 0; i < count; ++i) {
-    auto listing = ListHost(host);
+    auto listing = ListFor(host, path[i]);
     if (!listing.ok()) return DosResult<std::string>::Fail(listing.error);
     size_t index = listing.value->Find(path[i]);
     if (index == kAbsent || !(listing.value->Attributes(index) & kAttributeDirectory)) {
@@ -764,7 +829,7 @@ DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count)
 DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path) {
   auto parent = DirectoryOf(path, path.size() - 1);
   if (!parent.ok()) return DosResult<Located>::Fail(parent.error);
-  auto listing = ListHost(parent.value);
+  auto listing = ListFor(parent.value, path.back());
   if (!listing.ok()) return DosResult<Located>::Fail(listing.error);
   Located at{parent.value, listing.value, listing.value->Find(path.back()), {}};
   at.host_name = at.index == kAbsent ? NewHostName(*listing.value, path.back())
@@ -784,7 +849,7 @@ std::string HostDrive::NewHostName(HostListing& listing, const FcbName& name) {
 }
 
 std::shared_ptr<HostListing> HostDrive::ToUpdate(const std::string& host_directory,
-                                                const std::shared_ptr<HostListing>& seen) {
+                                                 const std::shared_ptr<HostListing>& seen) {
   auto it = cache_.find(host_directory);
   if (it == cache_.end() || it->second != seen || !seen->Changed()) {
     Forget(host_directory);

@@ -62,6 +62,9 @@ class HostDrive : public Drive {
   };
 
   DosResult<std::shared_ptr<HostListing>> ListHost(const std::string& host_directory);
+  // The listing to look `name` up in (see HostListing::Spellings).
+  DosResult<std::shared_ptr<HostListing>> ListFor(const std::string& host_directory,
+                                                  const FcbName& name);
   DosResult<std::string> DirectoryOf(const DosPath& path, size_t count);
   DosResult<Located> Locate(const DosPath& path);
   void Forget(const std::string& host_directory) { cache_.erase(host_directory); }

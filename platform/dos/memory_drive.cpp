@@ -312,7 +312,8 @@ DosResult<DiskFree> MemoryDrive::FreeSpace() {
   answer.sectors_per_cluster = 1;
   answer.bytes_per_sector = 512;
   // Larger clusters for more space, as DOS gives a large disk.
-  while (answer.sectors_per_cluster < 64 && free_bytes_ / (512u * answer.sectors_per_cluster) > 0xFFFF) {
+  while (answer.sectors_per_cluster < 64 &&
+         free_bytes_ / (512u * answer.sectors_per_cluster) > 0xFFFF) {
     answer.sectors_per_cluster = static_cast<uint16_t>(answer.sectors_per_cluster * 2);
   }
   answer.free_clusters = static_cast<uint16_t>(

@@ -1,15 +1,16 @@
 #include "platform/dos/host_drive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <chrono>
-#include <functional>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -276,11 +277,12 @@ TEST(HostDriveListingsTest, ListingsFollowTheDrivesOwnChanges) {
       {"a file in it", [&] { return make("C:\\MADE\\IN.TXT"); }},
       {"a rename in place", [&] { return dos.Rename("C:\\NEW.TXT", "C:\\OLD.TXT").ok(); }},
       {"a move into a subdirectory",
-       [&] { return dos.Rename(("C:\\" + long_alias).c_str(), ("C:\\SUB\\" + long_alias).c_str()).ok(); }},
-      {"a delete", [&] { return dos.Delete("C:\\NOTES2.TXT").ok(); }},
-      {"a directory removed", [&] {
-         return dos.Delete("C:\\MADE\\IN.TXT").ok() && dos.RemoveDirectory("C:\\MADE").ok();
+       [&] {
+         return dos.Rename(("C:\\" + long_alias).c_str(), ("C:\\SUB\\" + long_alias).c_str()).ok();
        }},
+      {"a delete", [&] { return dos.Delete("C:\\NOTES2.TXT").ok(); }},
+      {"a directory removed",
+       [&] { return dos.Delete("C:\\MADE\\IN.TXT").ok() && dos.RemoveDirectory("C:\\MADE").ok(); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -343,6 +345,47 @@ TEST(HostDriveListingsTest, ChangesOfOthersAfterTheDrivesOwnAreSeen) {
   }
   EXPECT_TRUE(dos.GetAttributes("C:\\THEIRS.TXT").ok());
   EXPECT_EQ(Sorted(Searched(dos, "C:\\*.*")), (std::vector<std::string>{"MINE.TXT", "THEIRS.TXT"}));
+}
+
+// A directory too large to read for one name: a lookup tries the name's
+// upper- and lower-case spellings on the host (and a program's without
+// ".EXE"); a name of mixed case is found once a search has listed the
+// directory.
+TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) {
+  ScratchDirectory scratch;
+  scratch.MakeDirectory("big");
+  for (int i = 0; i < 4'000; ++i) {
+    const std::string name = scratch.PathOf("big/a file of the user " + std::to_string(i));
+    close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(scratch.PathOf("big").c_str(), &st), 0);
+  if (st.st_size <= 64 * 1024) GTEST_SKIP() << "directories of this file system stay small";
+  scratch.WriteFile("big/readme.txt", "readme.txt");
+  scratch.WriteFile("big/NOTES.TXT", "NOTES.TXT");
+  scratch.WriteFile("big/Mixed.txt", "Mixed.txt");
+  scratch.WriteFile("big/tool", "tool");
+  chmod(scratch.PathOf("big/tool").c_str(), 0755);
+  MachineOptions options;
+  options.drives = "C=" + scratch.path();
+  TestMachine machine(options);
+  Dos& dos = machine.dos();
+  for (const char* found : {"C:\\BIG\\README.TXT", "C:\\BIG\\NOTES.TXT", "C:\\BIG\\TOOL.EXE"}) {
+    EXPECT_TRUE(dos.GetAttributes(found).ok()) << found;
+  }
+  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\KORVANE.SET").error, kErrorFileNotFound);
+  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\MIXED.TXT").error, kErrorFileNotFound);
+  auto made = dos.Create("C:\\BIG\\NEW.TXT", 0);
+  ASSERT_TRUE(made.ok());
+  (void)dos.Close(made.value);
+  EXPECT_TRUE(scratch.Exists("big/new.txt"));
+  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\NEW.TXT").ok());
+
+  uint8_t area[find_area::kSize] = {};
+  dos.SetTransferArea(area);
+  ASSERT_TRUE(dos.FindFirst("C:\\BIG\\M*.*", 0).ok());
+  EXPECT_STREQ(reinterpret_cast<const char*>(area + find_area::kName), "MIXED.TXT");
+  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\MIXED.TXT").ok());
 }
 
 }  // namespace
