@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 constexpr size_t kHeader = 11 + 2 + 2;
+// Records are written in batches of about this many bytes.
+constexpr size_t kFlushAt = 64 * 1024;
 
 void Put16(uint8_t* p, size_t value) {
   p[0] = static_cast<uint8_t>(value);
@@ -42,7 +44,9 @@ std::shared_ptr<AliasBook> AliasBook::Join(int descriptor) {
 }
 
 AliasBook::~AliasBook() {
-  if (descriptor_ >= 0) close(descriptor_);
+  if (descriptor_ < 0) return;
+  Flush();
+  close(descriptor_);
 }
 
 std::optional<FcbName> AliasBook::AliasOf(const std::string& directory,
@@ -69,42 +73,42 @@ std::optional<std::string> AliasBook::HostNameOf(const FcbName& alias) {
   return it->second;
 }
 
-void AliasBook::Note(const std::string& directory, const std::vector<Shown>& shown) {
-  if (directory.size() > 0xFFFF) return;
-  std::vector<uint8_t> records;
-  std::vector<const Shown*> taken;
-  for (const Shown& name : shown) {
-    auto known = host_names_.find(name.alias);
-    if ((known != host_names_.end() && known->second == name.host_name &&
-         AliasOf(directory, name.host_name) == name.alias) ||
-        name.host_name.size() > 0xFFFF) {
-      continue;
-    }
-    taken.push_back(&name);
-    if (descriptor_ < 0) continue;
-    const size_t at = records.size();
-    records.resize(at + kHeader + directory.size() + name.host_name.size());
-    uint8_t* record = records.data() + at;
-    std::memcpy(record, name.alias.data(), name.alias.size());
+void AliasBook::Note(const std::string& directory, std::string_view host_name,
+                     const FcbName& alias) {
+  auto known = host_names_.find(alias);
+  if (known != host_names_.end() && known->second == host_name &&
+      AliasOf(directory, host_name) == alias) {
+    return;
+  }
+  if (directory.size() > 0xFFFF || host_name.size() > 0xFFFF) return;
+  if (descriptor_ >= 0) {
+    const size_t at = pending_.size();
+    pending_.resize(at + kHeader + directory.size() + host_name.size());
+    uint8_t* record = pending_.data() + at;
+    std::memcpy(record, alias.data(), alias.size());
     Put16(record + 11, directory.size());
-    Put16(record + 13, name.host_name.size());
+    Put16(record + 13, host_name.size());
     std::memcpy(record + kHeader, directory.data(), directory.size());
-    std::memcpy(record + kHeader + directory.size(), name.host_name.data(), name.host_name.size());
+    std::memcpy(record + kHeader + directory.size(), host_name.data(), host_name.size());
+    if (pending_.size() >= kFlushAt) Flush();
   }
-  if (!records.empty()) {
-    // Only whole records count for the other programs; this one keeps the
-    // aliases in memory whatever the file took.
-    ssize_t written =
-        pwrite(descriptor_, records.data(), records.size(), static_cast<off_t>(read_));
-    if (written == static_cast<ssize_t>(records.size())) {
-      read_ += records.size();
-    } else if (written > 0) {
-      // Readers stop at a partial record at the end; cut it, so that the
-      // next records are not followed by its rest.
-      [[maybe_unused]] int cut = ftruncate(descriptor_, static_cast<off_t>(read_));
-    }
+  Take(alias, directory, std::string(host_name));
+}
+
+void AliasBook::Flush() {
+  if (pending_.empty()) return;
+  // Only whole records count for the other programs; this one keeps the
+  // aliases in memory whatever the file took.
+  ssize_t written =
+      pwrite(descriptor_, pending_.data(), pending_.size(), static_cast<off_t>(read_));
+  if (written == static_cast<ssize_t>(pending_.size())) {
+    read_ += pending_.size();
+  } else if (written > 0) {
+    // Readers stop at a partial record at the end; cut it, so that the
+    // next records are not followed by its rest.
+    [[maybe_unused]] int cut = ftruncate(descriptor_, static_cast<off_t>(read_));
   }
-  for (const Shown* name : taken) Take(name->alias, directory, std::string(name->host_name));
+  pending_.clear();
 }
 
 void AliasBook::CatchUp() {

@@ -18,11 +18,11 @@ namespace platform {
 // created under an alias anywhere gets the host name back.
 //
 // The programs of one session share one book: a memory file that each
-// program appends its new records to, and reads the records of the programs
-// it started from when they have ended (only one program of a session runs
-// at a time). Records are kept in the file as written, little-endian: alias
-// (11 bytes, entry form), directory length and host name length (16 bits
-// each), then the host directory and the host name.
+// program appends its new records to before it starts another program and
+// when it ends, and reads the records of the programs it started from when
+// they have ended (only one program of a session runs at a time). Records are kept in the file as
+// written, little-endian: alias (11 bytes, entry form), directory length and host name length (16
+// bits each), then the host directory and the host name.
 class AliasBook {
  public:
   // A new book; with `shared`, in a memory file that child programs can be
@@ -46,14 +46,13 @@ class AliasBook {
   // The host name that `alias` was last shown for; empty when never.
   std::optional<std::string> HostNameOf(const FcbName& alias);
 
-  // One host name and the alias it is shown as.
-  struct Shown {
-    std::string_view host_name;
-    FcbName alias;
-  };
-  // Records that each name of `directory` is shown as its alias (also when
-  // it was before: the alias stands for this host name from now on).
-  void Note(const std::string& directory, const std::vector<Shown>& shown);
+  // Records that `host_name` of `directory` is shown as `alias` (also when
+  // it was before: the alias stands for this host name from now on). The
+  // record reaches the memory file at the latest at Flush.
+  void Note(const std::string& directory, std::string_view host_name, const FcbName& alias);
+  // Writes the records noted since the last flush, for a program about to
+  // be started (and at the end of this one).
+  void Flush();
   // Reads what other programs of the session recorded since.
   void CatchUp();
 
@@ -68,7 +67,8 @@ class AliasBook {
   };
 
   int descriptor_ = -1;
-  uint64_t read_ = 0;  // bytes of the file taken in
+  uint64_t read_ = 0;             // bytes of the file taken in (and written)
+  std::vector<uint8_t> pending_;  // records not yet written
   std::unordered_map<std::string, std::unordered_map<std::string, FcbName>> by_directory_;
   std::unordered_map<FcbName, std::string, FcbNameHash> host_names_;
 };

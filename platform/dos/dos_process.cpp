@@ -279,6 +279,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
     request.inherited_descriptors.push_back(memory.descriptor());
     // The child finds the book by the number in DOS's data, which a
     // program started before may have left with a number of its own.
+    state_->files->aliases->Flush();
     int book = state_->files->aliases->descriptor();
     state_->files->kernel.set_alias_book(book);
     if (book >= 0) request.inherited_descriptors.push_back(book);

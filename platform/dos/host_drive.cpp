@@ -265,6 +265,14 @@ class HostListing : public DirectoryListing {
     return EntryDetails{kAttributeDirectory, 0, FileStampFromUnix(modified.tv_sec)};
   }
 
+  // An alias that a program was given stays with its file from now on.
+  void Shown(size_t index) const override {
+    const size_t entry = view_entry[index];
+    if (IsAlias(entry, names_[index].name)) {
+      book->Note(directory, entries[entry].host, names_[index].name);
+    }
+  }
+
   // The entry's details now; empty when it has gone since the read.
   std::optional<EntryDetails> DetailsOfEntry(size_t entry) const {
     struct stat st {};
@@ -293,7 +301,7 @@ class HostListing : public DirectoryListing {
     auto it = by_name.find(name);
     if (it == by_name.end()) return kAbsent;
     size_t entry = view_entry[it->second];
-    if (IsAlias(entry, name)) book->Note(directory, {{entries[entry].host, name}});
+    if (IsAlias(entry, name)) book->Note(directory, entries[entry].host, name);
     return entry;
   }
 
@@ -325,7 +333,8 @@ class HostListing : public DirectoryListing {
   }
 
   // Builds the full view that searches walk: every entry DOS shows, with
-  // aliases, in the read's order. The aliases it shows go into the book.
+  // aliases, in the read's order. The book learns an alias when a search
+  // gives it to a program (Shown) or a program uses it (Find).
   void Complete() {
     if (complete) return;
     complete = true;
@@ -344,16 +353,12 @@ class HostListing : public DirectoryListing {
     names_.reserve(listed.size());
     view_entry.reserve(listed.size());
     entry_view.assign(entries.size(), kAbsent);
-    std::vector<AliasBook::Shown> aliases;
     for (size_t k = 0; k < listed.size(); ++k) {
       if (dos_names[k].empty()) continue;
-      FcbName fcb = ToFcbName(dos_names[k]);
-      if (IsAlias(listed[k], fcb)) aliases.push_back({entries[listed[k]].host, fcb});
       entry_view[listed[k]] = names_.size();
-      names_.push_back({fcb, Attributes(listed[k])});
+      names_.push_back({ToFcbName(dos_names[k]), Attributes(listed[k])});
       view_entry.push_back(listed[k]);
     }
-    if (!aliases.empty()) book->Note(directory, aliases);
   }
 
   // A new entry that this drive made (or moved here): the listing takes it
@@ -388,7 +393,7 @@ class HostListing : public DirectoryListing {
       if (!by_name.contains(alias)) name = alias;
     }
     if (!name) return;
-    if (aliased) book->Note(directory, {{host_name, *name}});
+    if (aliased) book->Note(directory, host_name, *name);
     entry_view[entry] = names_.size();
     by_name.emplace(*name, names_.size());
     names_.push_back({*name, Attributes(entry)});
@@ -874,7 +879,7 @@ void HostDrive::TakeIn(HostListing& listing, const Located& at, const FcbName& n
   }
   if (std::memchr(name.data(), '~', name.size()) != nullptr &&
       Lower(FromFcbName(name)) != at.host_name) {
-    book_->Note(at.parent, {{at.host_name, name}});
+    book_->Note(at.parent, at.host_name, name);
   }
   const bool program =
       S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(at.host_name);

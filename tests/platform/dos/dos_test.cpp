@@ -141,39 +141,24 @@ std::vector<std::string> Shown(Dos& dos, const char* pattern) {
   return names;
 }
 
-// A file made under an alias gets the host name that the alias was shown
-// for, also in the next program of the session, which never listed it, and
-// back in the first program for an alias the next one showed.
-TEST_F(DosTest, AliasesShownInOneProgramAreHostNamesInTheNext) {
+// A file made under an alias that a search showed for a host name gets
+// that host name, on another drive too, and shows under the same alias; a
+// machine that never showed the alias makes the name as DOS gave it. (The
+// programs of a session share what they showed: see the hand-off tests.)
+TEST_F(DosTest, AFileMadeUnderAShownAliasGetsItsHostName) {
   scratch_.WriteFile("d/my file.txt", "one");
-  scratch_.WriteFile("d/sub/second file.txt", "two");
   scratch_.MakeDirectory("made");
   MachineOptions options = Options();
   options.drives += ";D=" + scratch_.PathOf("d");
-  TestMachine parent(options, TestMemory::kShared);
-  const std::vector<std::string> mine = Shown(parent.dos(), "D:\\*.*");
+  TestMachine machine(options);
+  const std::vector<std::string> mine = Shown(machine.dos(), "D:\\*.*");
   ASSERT_EQ(mine.size(), 1u);
-
-  auto child = std::make_unique<Machine>(options, std::make_unique<FakeConsole>(),
-                                         std::make_unique<FakeClock>(),
-                                         PcMemory::MapInherited(dup(parent.memory().descriptor())));
-  auto made = child->dos().Create(("C:\\MADE\\" + mine[0]).c_str(), 0);
+  auto made = machine.dos().Create(("C:\\MADE\\" + mine[0]).c_str(), 0);
   ASSERT_TRUE(made.ok());
-  (void)child->dos().Close(made.value);
+  (void)machine.dos().Close(made.value);
   EXPECT_TRUE(scratch_.Exists("made/my file.txt"));
-  EXPECT_EQ(Shown(child->dos(), "C:\\MADE\\*.*"), mine);
-  const std::vector<std::string> second = Shown(child->dos(), "D:\\SUB\\*.*");
-  ASSERT_EQ(second.size(), 1u);
-  child.reset();
-  SetTheMachine(&parent.machine());
+  EXPECT_EQ(Shown(machine.dos(), "C:\\MADE\\*.*"), mine);
 
-  made = parent.dos().Create(("C:\\MADE\\" + second[0]).c_str(), 0);
-  ASSERT_TRUE(made.ok());
-  (void)parent.dos().Close(made.value);
-  EXPECT_TRUE(scratch_.Exists("made/second file.txt"));
-
-  // A machine of its own knows none of these aliases: the name is made as
-  // DOS gave it.
   TestMachine fresh(Options());
   made = fresh.dos().Create(("C:\\" + mine[0]).c_str(), 0);
   ASSERT_TRUE(made.ok());
