@@ -39,7 +39,7 @@ std::shared_ptr<AliasBook> AliasBook::Join(int descriptor) {
   int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   if (own < 0) return Create(true);
   std::shared_ptr<AliasBook> book(new AliasBook(own));
-  book->CatchUp();
+  book->MarkStale();
   return book;
 }
 
@@ -50,7 +50,8 @@ AliasBook::~AliasBook() {
 }
 
 std::optional<FcbName> AliasBook::AliasOf(const std::string& directory,
-                                          std::string_view host_name) const {
+                                          std::string_view host_name) {
+  CatchUp();
   auto in = by_directory_.find(directory);
   if (in == by_directory_.end()) return std::nullopt;
   auto it = in->second.find(std::string(host_name));
@@ -58,23 +59,21 @@ std::optional<FcbName> AliasBook::AliasOf(const std::string& directory,
   return it->second;
 }
 
-bool AliasBook::HasAliasesIn(const std::string& directory) const {
+bool AliasBook::HasAliasesIn(const std::string& directory) {
+  CatchUp();
   return by_directory_.contains(directory);
 }
 
 std::optional<std::string> AliasBook::HostNameOf(const FcbName& alias) {
+  CatchUp();
   auto it = host_names_.find(alias);
-  if (it == host_names_.end()) {
-    // Perhaps a program of the session showed it since this one last read.
-    CatchUp();
-    it = host_names_.find(alias);
-  }
   if (it == host_names_.end()) return std::nullopt;
   return it->second;
 }
 
 void AliasBook::Note(const std::string& directory, std::string_view host_name,
                      const FcbName& alias) {
+  CatchUp();
   auto known = host_names_.find(alias);
   if (known != host_names_.end() && known->second == host_name &&
       AliasOf(directory, host_name) == alias) {
@@ -112,6 +111,8 @@ void AliasBook::Flush() {
 }
 
 void AliasBook::CatchUp() {
+  if (!stale_) return;
+  stale_ = false;
   struct stat st {};
   if (descriptor_ < 0 || fstat(descriptor_, &st) != 0) return;
   const auto size = static_cast<uint64_t>(st.st_size);

@@ -40,9 +40,9 @@ class AliasBook {
 
   // The alias that `host_name` of the host directory `directory` was shown
   // under; empty when it never was.
-  std::optional<FcbName> AliasOf(const std::string& directory, std::string_view host_name) const;
+  std::optional<FcbName> AliasOf(const std::string& directory, std::string_view host_name);
   // Whether any name of `directory` was shown under an alias.
-  bool HasAliasesIn(const std::string& directory) const;
+  bool HasAliasesIn(const std::string& directory);
   // The host name that `alias` was last shown for; empty when never.
   std::optional<std::string> HostNameOf(const FcbName& alias);
 
@@ -53,11 +53,14 @@ class AliasBook {
   // Writes the records noted since the last flush, for a program about to
   // be started (and at the end of this one).
   void Flush();
-  // Reads what other programs of the session recorded since.
-  void CatchUp();
+  // Another program of the session ran and may have written records: they
+  // are read when the book is next asked.
+  void MarkStale() { stale_ = true; }
 
  private:
   explicit AliasBook(int descriptor) : descriptor_(descriptor) {}
+  // Reads what other programs of the session wrote, when they may have.
+  void CatchUp();
   void Take(const FcbName& alias, std::string directory, std::string host_name);
 
   struct FcbNameHash {
@@ -69,6 +72,7 @@ class AliasBook {
   int descriptor_ = -1;
   uint64_t read_ = 0;             // bytes of the file taken in (and written)
   std::vector<uint8_t> pending_;  // records not yet written
+  bool stale_ = false;
   std::unordered_map<std::string, std::unordered_map<std::string, FcbName>> by_directory_;
   std::unordered_map<FcbName, std::string, FcbNameHash> host_names_;
 };

@@ -322,7 +322,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.console().Release(!handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
-  if (handoff) state_->files->aliases->CatchUp();
+  if (handoff) state_->files->aliases->MarkStale();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
