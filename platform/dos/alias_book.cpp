@@ -35,7 +35,9 @@ std::shared_ptr<AliasBook> AliasBook::Create(bool shared) {
 std::shared_ptr<AliasBook> AliasBook::Join(int descriptor) {
   struct stat st {};
   if (descriptor < 0 || fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) return Create(true);
-  // A descriptor of its own: the number handed down stays the parent's.
+  // Host commands never see it; a descriptor of its own, as the number
+  // handed down stays the parent's.
+  fcntl(descriptor, F_SETFD, FD_CLOEXEC);
   int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   if (own < 0) return Create(true);
   std::shared_ptr<AliasBook> book(new AliasBook(own));

@@ -245,6 +245,15 @@ TEST_F(DosExecTest, HostCommandsDoNotGetTheKeyScript) {
   EXPECT_EQ(scratch_.ReadFile("seen.txt"), "none\n");
 }
 
+// The session's memory and its alias book are for our own programs only.
+TEST_F(DosExecTest, HostCommandsDoNotGetTheSessionsMemoryFiles) {
+  ASSERT_GE(memory().descriptor(), 0);
+  ASSERT_TRUE(Exec(Comspec(), "/C ls -l /proc/self/fd/ > fds.txt").ok());
+  const std::string seen = scratch_.ReadFile("fds.txt");
+  EXPECT_NE(seen.find("fds.txt"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("memfd:"), std::string::npos) << seen;
+}
+
 TEST_F(DosExecTest, AProgramThatCannotStartIsRefusedAndCostsNoMemory) {
   uint16_t largest = Largest();
   scratch_.WriteFile("PLAIN.EXE", "not a program");
