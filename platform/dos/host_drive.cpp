@@ -232,30 +232,30 @@ mode_t CreationMode(const FcbName& name) {
 // shown aliases, which go before every other name, so a DOS name found by
 // the quick lookups is exactly the one the full view gives the entry. A
 // listing handed to searches is never changed: the drive changes a copy.
-// `dir_fd` refers to the directory listed while the listing is open; a
+// `opened` refers to the directory listed while the listing is open; a
 // closed listing reaches its entries through the directory's host path.
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override { Close(); }
 
   void Close() {
-    if (dir != nullptr) {
-      closedir(dir);
-    } else if (dir_fd >= 0) {
-      close(dir_fd);
+    if (opened.dir != nullptr) {
+      closedir(opened.dir);
+    } else if (opened.fd >= 0) {
+      close(opened.fd);
     }
-    dir = nullptr;
-    dir_fd = -1;
+    opened.dir = nullptr;
+    opened.fd = -1;
   }
 
   // Opens a closed listing again on `fd` (taken over), the directory
   // listed as the host path reaches it now.
   void Reopen(int fd) {
     Close();
-    dir_fd = fd;
+    opened.fd = fd;
   }
 
-  bool open() const { return dir_fd >= 0; }
+  bool open() const { return opened.fd >= 0; }
 
   std::optional<EntryDetails> Details(size_t index) const override {
     return DetailsOfEntry(view_entry[index]);
@@ -445,28 +445,8 @@ class HostListing : public DirectoryListing {
   // A copy to change while searches keep the original: closed (it opens
   // again when next used), and not handed out.
   std::shared_ptr<HostListing> Copy() const {
-    auto copy = std::make_shared<HostListing>();
-    copy->names_ = names_;
-    copy->modified = modified;
-    copy->inode = inode;
-    copy->racy = racy;
-    copy->patched = patched;
-    copy->read_only_fs = read_only_fs;
-    copy->book = book;
-    copy->entries = entries;
-    copy->mounts = mounts;
-    copy->mounts_here = mounts_here;
-    copy->root = root;
-    copy->directory = directory;
-    copy->ancestors = ancestors;
-    copy->by_host = by_host;
-    copy->spelled_index_built = spelled_index_built;
-    copy->by_spelling = by_spelling;
-    copy->next_spelled = next_spelled;
-    copy->complete = complete;
-    copy->by_name = by_name;
-    copy->view_entry = view_entry;
-    copy->entry_view = entry_view;
+    auto copy = std::make_shared<HostListing>(*this);
+    copy->handed.reset();
     return copy;
   }
 
@@ -480,13 +460,13 @@ class HostListing : public DirectoryListing {
                                            std::shared_ptr<AliasBook> book) {
     auto listing =
         Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
-    listing->dir = fdopendir(fd);
-    if (listing->dir == nullptr) {
+    listing->opened.dir = fdopendir(fd);
+    if (listing->opened.dir == nullptr) {
       close(fd);
       return nullptr;
     }
-    listing->dir_fd = fd;
-    while (dirent* e = readdir(listing->dir)) {
+    listing->opened.fd = fd;
+    while (dirent* e = readdir(listing->opened.dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
       listing->entries.push_back({std::string(name), e->d_type, false, false, false});
@@ -529,8 +509,16 @@ class HostListing : public DirectoryListing {
     return listing;
   }
 
-  DIR* dir = nullptr;
-  int dir_fd = -1;  // of `dir`
+  // The directory listed, while the listing is open: `dir` as read, or `fd`
+  // alone once opened again. A copy of a listing starts closed.
+  struct Opened {
+    DIR* dir = nullptr;
+    int fd = -1;
+    Opened() = default;
+    Opened(const Opened&) {}
+    Opened& operator=(const Opened&) = delete;
+  };
+  Opened opened;
   timespec modified{};
   ino_t inode = 0;
   bool racy = false;
@@ -644,7 +632,7 @@ class HostListing : public DirectoryListing {
 
   bool StatEntry(size_t entry, struct stat& st) const {
     const std::string& host = entries[entry].host;
-    if (dir_fd >= 0) return fstatat(dir_fd, host.c_str(), &st, 0) == 0;
+    if (opened.fd >= 0) return fstatat(opened.fd, host.c_str(), &st, 0) == 0;
     return stat(Join(directory, host).c_str(), &st) == 0;
   }
 
