@@ -808,7 +808,7 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListFor(const std::string& ho
 DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count) {
   std::string host = root_;
   for (size_t i = 0; i < count; ++i) {
-    auto listing = ListFor(host, path[i]);
+    auto listing = ListHost(host);
     if (!listing.ok()) return DosResult<std::string>::Fail(listing.error);
     size_t index = listing.value->Find(path[i]);
     if (index == kAbsent || !(listing.value->Attributes(index) & kAttributeDirectory)) {
@@ -819,10 +819,13 @@ DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count)
   return {host};
 }
 
-DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path) {
+DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path, Purpose purpose) {
   auto parent = DirectoryOf(path, path.size() - 1);
   if (!parent.ok()) return DosResult<Located>::Fail(parent.error);
-  auto listing = ListFor(parent.value, path.back());
+  // A name about to be made must be known to be absent from the whole
+  // directory, or a file of another spelling would be passed over.
+  auto listing =
+      purpose == Purpose::kMaking ? ListHost(parent.value) : ListFor(parent.value, path.back());
   if (!listing.ok()) return DosResult<Located>::Fail(listing.error);
   Located at{parent.value, listing.value, listing.value->Find(path.back()), {}};
   at.host_name = at.index == kAbsent ? NewHostName(*listing.value, path.back())
@@ -938,7 +941,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Open(const DosPath& path, OpenMo
 DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint8_t attributes) {
   using Result = DosResult<std::unique_ptr<OpenFile>>;
   if (path.empty()) return Result::Fail(kErrorAccessDenied);
-  auto at = Locate(path);
+  auto at = Locate(path, Purpose::kMaking);
   if (!at.ok()) return Result::Fail(at.error);
   int flags = O_RDWR | O_CLOEXEC | O_TRUNC;
   if (at.value.index == kAbsent) {
@@ -979,7 +982,7 @@ DosStatus HostDrive::Rename(const DosPath& from, const DosPath& to) {
   auto source = Locate(from);
   if (!source.ok()) return {source.error};
   if (source.value.index == kAbsent) return {kErrorFileNotFound};
-  auto target = Locate(to);
+  auto target = Locate(to, Purpose::kMaking);
   if (!target.ok()) return {target.error};
   if (target.value.index != kAbsent) return {kErrorAccessDenied};
   bool directory = source.value.listing->Attributes(source.value.index) & kAttributeDirectory;
@@ -1034,7 +1037,7 @@ DosStatus HostDrive::SetAttributes(const DosPath& path, uint8_t attributes) {
 
 DosStatus HostDrive::MakeDirectory(const DosPath& path) {
   if (path.empty()) return {kErrorAccessDenied};
-  auto at = Locate(path);
+  auto at = Locate(path, Purpose::kMaking);
   if (!at.ok()) return {at.error};
   if (at.value.index != kAbsent) return {kErrorAccessDenied};
   if (mkdir(at.value.host_path().c_str(), 0777) != 0) return {DosErrorFromErrno(errno)};

@@ -62,11 +62,14 @@ class HostDrive : public Drive {
   };
 
   DosResult<std::shared_ptr<HostListing>> ListHost(const std::string& host_directory);
-  // The listing to look `name` up in (see HostListing::Spellings).
+  // The listing to look `name` up in (see HostListing::Spellings): the
+  // final name of a path found, not one made, nor a directory on the way.
   DosResult<std::shared_ptr<HostListing>> ListFor(const std::string& host_directory,
                                                   const FcbName& name);
   DosResult<std::string> DirectoryOf(const DosPath& path, size_t count);
-  DosResult<Located> Locate(const DosPath& path);
+  // Looking a name up, or about to make it (see ListFor).
+  enum class Purpose { kFinding, kMaking };
+  DosResult<Located> Locate(const DosPath& path, Purpose purpose = Purpose::kFinding);
   void Forget(const std::string& host_directory) { cache_.erase(host_directory); }
   // The host name for a name DOS makes in `listing`'s directory.
   std::string NewHostName(HostListing& listing, const FcbName& name);

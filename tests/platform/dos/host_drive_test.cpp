@@ -386,6 +386,16 @@ TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) 
   ASSERT_TRUE(dos.FindFirst("C:\\BIG\\M*.*", 0).ok());
   EXPECT_STREQ(reinterpret_cast<const char*>(area + find_area::kName), "MIXED.TXT");
   EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\MIXED.TXT").ok());
+
+  // A name made is first looked for in the whole directory: the file of
+  // mixed case is the one that is made anew, never a second spelling.
+  scratch.WriteFile("big/Other.txt", "Other.txt");
+  TestMachine again(options);
+  made = again.dos().Create("C:\\BIG\\OTHER.TXT", 0);
+  ASSERT_TRUE(made.ok());
+  (void)again.dos().Close(made.value);
+  EXPECT_EQ(scratch.ReadFile("big/Other.txt"), "");
+  EXPECT_FALSE(scratch.Exists("big/other.txt"));
 }
 
 }  // namespace
