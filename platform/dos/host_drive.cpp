@@ -475,10 +475,10 @@ class HostListing : public DirectoryListing {
   }
 
   // The entries of the directory that could have the DOS name `name`, which
-  // has no '~': its spellings in upper and lower case (and a program's
-  // without ".EXE"). Not the directory's listing: it answers for `name`
-  // alone, and is neither kept nor searched. A host name of mixed case is
-  // found once the directory is listed.
+  // has no '~': its spellings with each part in upper or lower case or
+  // capitalised (and a program's without ".EXE"). Not the directory's
+  // listing: it answers for `name` alone, and is neither kept nor searched.
+  // A host name of another mixed case is found once the directory is listed.
   static std::shared_ptr<HostListing> Spellings(const struct stat& dir_stat, bool read_only_fs,
                                                 std::shared_ptr<const HostMounts> mounts,
                                                 const std::string& root,
@@ -487,23 +487,30 @@ class HostListing : public DirectoryListing {
                                                 const FcbName& name) {
     auto listing =
         Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
+    // Each part upper-case, lower-case or capitalised ("Readme.txt").
+    auto forms = [](const std::string& part) {
+      std::string capitalised = Lower(part);
+      if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
+      return std::vector<std::string>{Upper(part), Lower(part), capitalised};
+    };
+    const std::string base = FromFcbName(BaseOf(name));
+    const std::string extension =
+        FromFcbName(name).substr(std::min(base.size() + 1, FromFcbName(name).size()));
     std::vector<std::string> spellings;
-    const std::string text = FromFcbName(name);
-    spellings.push_back(Upper(text));
-    spellings.push_back(Lower(text));
-    if (std::string_view(name.data() + 8, 3) == "EXE") {
-      const std::string base = FromFcbName(BaseOf(name));
-      spellings.push_back(Upper(base));
-      spellings.push_back(Lower(base));
-    }
-    for (size_t i = 0; i < spellings.size(); ++i) {
-      if (std::find(spellings.begin(), spellings.begin() + static_cast<std::ptrdiff_t>(i),
-                    spellings[i]) != spellings.begin() + static_cast<std::ptrdiff_t>(i)) {
-        continue;
+    for (const std::string& b : forms(base)) {
+      if (extension.empty()) spellings.push_back(b);
+      for (const std::string& e :
+           extension.empty() ? std::vector<std::string>{} : forms(extension)) {
+        spellings.push_back(b + "." + e);
       }
+      if (extension == "EXE") spellings.push_back(b);
+    }
+    std::sort(spellings.begin(), spellings.end());
+    spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
+    for (const std::string& spelling : spellings) {
       struct stat st {};
-      if (lstat(Join(host_directory, spellings[i]).c_str(), &st) == 0) {
-        listing->entries.push_back({spellings[i], DT_UNKNOWN, false, false, false});
+      if (lstat(Join(host_directory, spelling).c_str(), &st) == 0) {
+        listing->entries.push_back({spelling, DT_UNKNOWN, false, false, false});
       }
     }
     return listing;

@@ -348,9 +348,9 @@ TEST(HostDriveListingsTest, ChangesOfOthersAfterTheDrivesOwnAreSeen) {
 }
 
 // A directory too large to read for one name: a lookup tries the name's
-// upper- and lower-case spellings on the host (and a program's without
-// ".EXE"); a name of mixed case is found once a search has listed the
-// directory.
+// spellings on the host, each part upper-case, lower-case or capitalised
+// (and a program's without ".EXE"); a name of another mixed case is found
+// once a search has listed the directory.
 TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) {
   ScratchDirectory scratch;
   scratch.MakeDirectory("big");
@@ -364,17 +364,19 @@ TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) 
   scratch.WriteFile("big/readme.txt", "readme.txt");
   scratch.WriteFile("big/NOTES.TXT", "NOTES.TXT");
   scratch.WriteFile("big/Mixed.txt", "Mixed.txt");
+  scratch.WriteFile("big/CaMel.txt", "CaMel.txt");
   scratch.WriteFile("big/tool", "tool");
   chmod(scratch.PathOf("big/tool").c_str(), 0755);
   MachineOptions options;
   options.drives = "C=" + scratch.path();
   TestMachine machine(options);
   Dos& dos = machine.dos();
-  for (const char* found : {"C:\\BIG\\README.TXT", "C:\\BIG\\NOTES.TXT", "C:\\BIG\\TOOL.EXE"}) {
+  for (const char* found :
+       {"C:\\BIG\\README.TXT", "C:\\BIG\\NOTES.TXT", "C:\\BIG\\MIXED.TXT", "C:\\BIG\\TOOL.EXE"}) {
     EXPECT_TRUE(dos.GetAttributes(found).ok()) << found;
   }
   EXPECT_EQ(dos.GetAttributes("C:\\BIG\\KORVANE.SET").error, kErrorFileNotFound);
-  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\MIXED.TXT").error, kErrorFileNotFound);
+  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\CAMEL.TXT").error, kErrorFileNotFound);
   auto made = dos.Create("C:\\BIG\\NEW.TXT", 0);
   ASSERT_TRUE(made.ok());
   (void)dos.Close(made.value);
@@ -383,18 +385,18 @@ TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) 
 
   uint8_t area[find_area::kSize] = {};
   dos.SetTransferArea(area);
-  ASSERT_TRUE(dos.FindFirst("C:\\BIG\\M*.*", 0).ok());
-  EXPECT_STREQ(reinterpret_cast<const char*>(area + find_area::kName), "MIXED.TXT");
-  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\MIXED.TXT").ok());
+  ASSERT_TRUE(dos.FindFirst("C:\\BIG\\C*.*", 0).ok());
+  EXPECT_STREQ(reinterpret_cast<const char*>(area + find_area::kName), "CAMEL.TXT");
+  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\CAMEL.TXT").ok());
 
   // A name made is first looked for in the whole directory: the file of
   // mixed case is the one that is made anew, never a second spelling.
-  scratch.WriteFile("big/Other.txt", "Other.txt");
+  scratch.WriteFile("big/OtHer.txt", "OtHer.txt");
   TestMachine again(options);
   made = again.dos().Create("C:\\BIG\\OTHER.TXT", 0);
   ASSERT_TRUE(made.ok());
   (void)again.dos().Close(made.value);
-  EXPECT_EQ(scratch.ReadFile("big/Other.txt"), "");
+  EXPECT_EQ(scratch.ReadFile("big/OtHer.txt"), "");
   EXPECT_FALSE(scratch.Exists("big/other.txt"));
 }
 
