@@ -287,6 +287,12 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   if (handoff) {
     JoinSession(request, {memory.descriptor(), keys, child.value,
                           machine_.options().program_directory, ThisEnvironment()});
+    // The child finds the book by the number in DOS's data, which a
+    // program started before may have left with a number of its own.
+    state_->files->aliases->Flush();
+    int book = state_->files->aliases->descriptor();
+    state_->files->kernel.set_alias_book(book);
+    if (book >= 0) request.inherited_descriptors.push_back(book);
   } else {
     std::string text = TailText(tail);
     uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
@@ -327,6 +333,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
+  if (handoff) state_->files->aliases->MarkStale();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
