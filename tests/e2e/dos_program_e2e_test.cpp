@@ -75,6 +75,29 @@ TEST_F(InstalledDosPrograms, AProgramTypedInTheDosWindowRunsHeadlessOnTheScripts
   EXPECT_NE(typing.find("Press any key to return to Korvane"), std::string::npos) << typing;
 }
 
+TEST_F(InstalledDosPrograms, AMenuItemRunsADosProgramWithItsTailAndPause) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(WriteMenuSetFile(dir_.path(), "KORVANE.SET",
+                               "program Copy it = ,Y,copy data.txt by-item.txt\n", "test set",
+                               errors));
+  dir_.WriteFile("data.txt", "item data\n");
+  dir_.WriteFile("keys", "Enter\nscreen\nEnter\nAlt-X\n");
+  testing::HostRun run;
+  run.program = dir_.PathOf("KORVANE.EXE");
+  run.directory = dir_.path();
+  run.environment = Environment();
+  run.environment["KORVANE_FRONTEND"] = "headless";
+  run.environment["KORVANE_KEYS"] = dir_.PathOf("keys");
+  run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
+  const testing::HostRunResult result = testing::RunHostProgram(run);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir_.ReadFile("by-item.txt"), "item data\n");
+  const std::string screens = dir_.ReadFile("screens");
+  const std::string first = screens.substr(0, screens.find("----\n"));
+  EXPECT_NE(first.find("copied 10 bytes"), std::string::npos) << screens;
+  EXPECT_NE(first.find("Press any key to return to Korvane"), std::string::npos) << screens;
+}
+
 TEST_F(InstalledDosPrograms, AProgramTypedInTheDosWindowRunsOnTheTerminal) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession session("cd '" + dir_.path() + "' && ./KORVANE.EXE", 80, 25, Environment());
