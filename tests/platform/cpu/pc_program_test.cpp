@@ -298,6 +298,13 @@ TEST_F(PcProgramTest, TheHostShellsLineRunsTheProgramWithItsStandardFiles) {
   EXPECT_EQ(FreeHandles("IN.TXT"), 15);
 }
 
+TEST_F(PcProgramTest, AnOverlayLoadsRelocatedIntoTheProgramsOwnBlock) {
+  Install("overlays.com");
+  Install("overlay.exe");
+  ASSERT_TRUE(Run("OVERLAYS.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0x10);
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
