@@ -41,8 +41,6 @@ std::string ExceptionName(uint8_t vector) {
   switch (vector) {
     case 0x00:
       return "Divide overflow";
-    case 0x01:
-      return "Single step";
     case 0x05:
       return "Bound range exceeded";
     case 0x06:
@@ -214,13 +212,15 @@ void PcProcess::Interrupt(uint8_t vector) {
   // would serve it, rather than sending the program to 0000:0000.
   const bool served_here = handler.segment == rom_entries::kSegment || handler.is_null();
   if (!instruction) {
-    // A processor exception: CS:IP is the instruction that faulted.
+    // A processor exception: CS:IP is the instruction that faulted (after
+    // a single step, the next one).
     if (!served_here) {
       Dispatch(r, vector, r.ip);
       processor_->set_registers(r);
       return;
     }
-    Abort(ExceptionName(vector));
+    // The BIOS's own single-step handler returns at once.
+    if (vector != 0x01) Abort(ExceptionName(vector));
     return;
   }
   if (vector == rom_entries::kReturnTrapVector && r.cs == rom_entries::kSegment &&
