@@ -50,12 +50,17 @@ uint8_t PcPorts::In(uint16_t port) {
       refresh_toggle_ ^= 0x30;
       return static_cast<uint8_t>((port61_ & 0x0F) | refresh_toggle_);
     case kKeyboardStatus: {
+      if (keyboard_latched_) return keyboard_data_read_ ? 0x14 : 0x15;
       Registers r;
       r.set_ah(0x01);
       bios.Keyboard(r);
       return r.zero ? 0x14 : 0x15;  // system flag, command written last; bit 0: data waiting
     }
     case kKeyboardData: {
+      if (keyboard_latched_) {
+        keyboard_data_read_ = true;
+        return keyboard_data_;
+      }
       Registers r;
       r.set_ah(0x01);
       bios.Keyboard(r);

@@ -176,12 +176,36 @@ void PcProcess::Tick() {
     return FarPtr{memory.ReadWord(0, static_cast<uint16_t>(n * 4)),
                   memory.ReadWord(0, static_cast<uint16_t>(n * 4 + 2))};
   };
-  // Only a program that hooked the timer has anything to do at a tick.
-  if (vector(0x08) == rom_entries::EntryOf(0x08) && vector(0x1C) == rom_entries::EntryOf(0x1C)) {
+  const FarPtr keyboard = vector(0x09);
+  if (keyboard.segment != rom_entries::kSegment && !keyboard.is_null()) KeyboardInterrupt(r);
+  // Only a program that hooked the timer has anything more to do at a tick.
+  if (vector(0x08) != rom_entries::EntryOf(0x08) || vector(0x1C) != rom_entries::EntryOf(0x1C)) {
+    Dispatch(r, 0x08, r.ip);
+  }
+  processor_->set_registers(r);
+}
+
+void PcProcess::KeyboardInterrupt(CpuRegisters& r) {
+  Bios& bios = machine_.bios();
+  if (pressed_scan_code_ != 0) {
+    if (!keyboard_chained_) {
+      Registers take;
+      take.set_ah(0x00);
+      bios.Keyboard(take);
+    }
+    ports_.LatchKeyboardData(static_cast<uint8_t>(pressed_scan_code_ | 0x80));
+    pressed_scan_code_ = 0;
+    Dispatch(r, 0x09, r.ip);
     return;
   }
-  Dispatch(r, 0x08, r.ip);
-  processor_->set_registers(r);
+  Registers look;
+  look.set_ah(0x01);
+  bios.Keyboard(look);
+  if (look.zero || look.ah() == 0) return;
+  pressed_scan_code_ = look.ah();
+  keyboard_chained_ = false;
+  ports_.LatchKeyboardData(pressed_scan_code_);
+  Dispatch(r, 0x09, r.ip);
 }
 
 void PcProcess::Dispatch(CpuRegisters& r, uint8_t vector, uint16_t return_ip) {
@@ -264,6 +288,9 @@ void PcProcess::Serve(uint8_t vector, CpuRegisters& r) {
     }
     case 0x29:
       Tell(std::string(1, static_cast<char>(r.al())));
+      return;
+    case 0x09:  // the BIOS's keyboard handler: the key stays in its buffer
+      keyboard_chained_ = true;
       return;
     case 0x00:
     case 0x01:

@@ -101,6 +101,11 @@ class PcProcess {
   void Serve(uint8_t vector, CpuRegisters& r);
   // The timer's tick between slices.
   void Tick();
+  // At a tick, for a program that hooked INT 09h: the next key the BIOS
+  // takes in goes to its handler as a press, and at the following tick as
+  // a release; a handler that does not chain to the BIOS's keeps the key
+  // out of the BIOS's buffer, as on a PC.
+  void KeyboardInterrupt(CpuRegisters& r);
   std::string Where(const CpuRegisters& r) const;
   // Text on the screen and a key from the keyboard, whatever standard
   // output and input are (the PC's own messages and questions).
@@ -118,6 +123,8 @@ class PcProcess {
   PcExit exit_;
   uint32_t last_tick_ = 0;
   uint8_t pending_scan_code_ = 0;
+  uint8_t pressed_scan_code_ = 0;  // the key sent to INT 09h at the last tick, if any
+  bool keyboard_chained_ = false;  // its handler called the BIOS's since
   uint16_t input_ = kConsole;
   uint16_t output_ = kConsole;
 };

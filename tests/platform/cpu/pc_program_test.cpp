@@ -305,6 +305,15 @@ TEST_F(PcProgramTest, AnOverlayLoadsRelocatedIntoTheProgramsOwnBlock) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 0x10);
 }
 
+TEST_F(PcProgramTest, AProgramWithItsOwnKeyboardInterruptReadsKeysFromItsPort) {
+  Install("kbdhook.com");
+  Machine().console().takeEveryLook = true;
+  Machine().console().QueueKey(0x1E61);  // a: scan code 1Eh
+  Machine().console().QueueKey(0x3062);  // b: 30h, chained to the BIOS
+  ASSERT_TRUE(Run("KBDHOOK.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0x1E);
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
