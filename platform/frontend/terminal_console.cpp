@@ -431,6 +431,42 @@ void TerminalConsole::ShowLastRowInPlace() {
   WriteTerminal(out);
 }
 
+std::optional<InputEvent> TerminalConsole::TakeResize() {
+  if (resize_pending == 0) return std::nullopt;
+  resize_pending = 0;
+  ReadTerminalSize();
+  if (curses_active_) {
+    resizeterm(lines_, columns_);
+    clearok(curscr, TRUE);
+    frame_valid_ = false;
+    Redraw();
+  }
+  InputEvent event;
+  event.kind = InputEvent::Kind::kResize;
+  return event;
+}
+
+bool TerminalConsole::ReadInput() {
+  char bytes[512];
+  for (;;) {
+    pollfd ready{input_fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & (POLLIN | POLLHUP)) == 0) return true;
+    const ssize_t got = read(input_fd_, bytes, sizeof bytes);
+    if (got > 0) {
+      decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), NowMs());
+      continue;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    return false;
+  }
+}
+
+std::optional<InputEvent> TerminalConsole::EndOfInput() {
+  InputEvent end;
+  end.kind = InputEvent::Kind::kEndOfInput;
+  return end;
+}
+
 std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
   if (released_) {
     if (timeout_ms > 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -439,34 +475,9 @@ std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
   EnterRawMode();
   uint64_t deadline = NowMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
-    if (resize_pending != 0) {
-      resize_pending = 0;
-      ReadTerminalSize();
-      if (curses_active_) {
-        resizeterm(lines_, columns_);
-        clearok(curscr, TRUE);
-        frame_valid_ = false;
-        Redraw();
-      }
-      InputEvent event;
-      event.kind = InputEvent::Kind::kResize;
-      return event;
-    }
-    pollfd ready{input_fd_, POLLIN, 0};
-    if (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
-      char bytes[512];
-      ssize_t got = read(input_fd_, bytes, sizeof bytes);
-      if (got > 0) {
-        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), NowMs());
-        continue;
-      }
-      if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal went away: nothing more will come.
-        InputEvent end;
-        end.kind = InputEvent::Kind::kEndOfInput;
-        return end;
-      }
-    }
+    if (auto resize = TakeResize()) return resize;
+    // The terminal went away: nothing more will come.
+    if (!ReadInput()) return EndOfInput();
     if (auto input = decoder_.Next(NowMs(), false)) {
       InputEvent event = input->event;
       if (event.kind == InputEvent::Kind::kMouse) {
@@ -486,8 +497,22 @@ std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
     } else if (wait == 0) {
       return std::nullopt;
     }
+    pollfd ready{input_fd_, POLLIN, 0};
     poll(&ready, 1, wait);
   }
+}
+
+std::optional<InputEvent> TerminalConsole::WaitWithTheClock(int timeout_ms) {
+  if (released_ || timeout_ms <= 0) return std::nullopt;
+  EnterRawMode();
+  if (auto resize = TakeResize()) return resize;
+  // Only input that comes now ends the wait early: what came before is
+  // taken in for the looks at the keys and the mouse, so that a program
+  // that watches only the clock (a timed message) does not spin on it.
+  if (!ReadInput()) return EndOfInput();
+  pollfd ready{input_fd_, POLLIN, 0};
+  if (poll(&ready, 1, timeout_ms) > 0 && !ReadInput()) return EndOfInput();
+  return TakeResize();
 }
 
 void TerminalConsole::Tone(unsigned, unsigned) {
@@ -532,7 +557,8 @@ std::optional<InputEvent> TerminalConsole::Take(const Look& look, int timeout_ms
     StartCurses();
     if (curses_active_) Redraw();
   }
-  return Console::Take(look, timeout_ms);
+  if (look.kind == LookKind::kClock) return WaitWithTheClock(timeout_ms);
+  return Poll(timeout_ms);
 }
 
 void TerminalConsole::Found(const uint8_t* cells) {

@@ -74,6 +74,15 @@ class TerminalConsole : public Console {
   void DrawCell(int row, int column, uint16_t cell);
   void ShowLastRowInPlace();
   void ForwardCursesOutput();
+  // Takes what the terminal has sent into the decoder; false when the
+  // terminal went away.
+  bool ReadInput();
+  // A resize event when the terminal was resized (its screen redrawn).
+  std::optional<InputEvent> TakeResize();
+  static std::optional<InputEvent> EndOfInput();
+  // A waiting look at the clock: sleeps until `timeout_ms` pass, input
+  // comes or the terminal is resized.
+  std::optional<InputEvent> WaitWithTheClock(int timeout_ms);
   void WriteTerminal(std::string_view bytes);
   uint64_t NowMs() const;
 
