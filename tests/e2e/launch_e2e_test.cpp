@@ -187,6 +187,30 @@ TEST_F(InstalledKorvane, OneKeyScriptDrivesASessionAcrossProgramRunsWithoutPaddi
   EXPECT_NE(screens.back().find(", 20"), std::string::npos) << screens.back();
 }
 
+// The title-line clock moves on while the shell waits for a key and the
+// user does nothing: the host clock starts two seconds before a minute ends.
+TEST_F(InstalledKorvane, TheClockMovesOnWhileTheShellIdles) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  if (!std::filesystem::exists("/usr/bin/faketime")) GTEST_SKIP() << "faketime is not installed";
+  auto environment = Environment();
+  environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+  // The sanitizers' runtime need not come first when faketime's is preloaded.
+  environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  TmuxSession session(
+      "cd '" + dir_.path() + "' && exec faketime -f '@2027-01-04 10:00:58' ./KORVANE.EXE", 80, 25,
+      environment);
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("January 4, 2027", kStepMs, &last)) << JoinRows(last);
+  const std::string first_title = last[0];
+  EXPECT_NE(first_title.find("10:00"), std::string::npos) << first_title;
+  ASSERT_TRUE(session.WaitFor(
+      [](const PaneRows& rows) { return rows[0].find("10:01") != std::string::npos; }, kStepMs,
+      &last))
+      << first_title << "\n" << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
 // Ctrl-F1 opens the information box, a click on an item runs it and a click
 // on "F1-Help" opens help, with the mouse driver and (keys) without it.
 TEST_F(InstalledKorvane, OneStepDoesWhatOneKeyOrClickDoes) {
