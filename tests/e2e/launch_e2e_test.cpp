@@ -3,11 +3,14 @@
 // with a key script, choosing programs in a submenu and coming back to them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/host_program.h"
@@ -207,8 +210,43 @@ TEST_F(InstalledKorvane, TheClockMovesOnWhileTheShellIdles) {
   ASSERT_TRUE(session.WaitFor(
       [](const PaneRows& rows) { return rows[0].find("10:01") != std::string::npos; }, kStepMs,
       &last))
-      << first_title << "\n" << JoinRows(last);
+      << first_title << "\n"
+      << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
+// A key script down a named pipe drives a session across program runs as
+// its lines come: the shell waits while the pipe is empty, and the session
+// ends when the writer closes it. The last screen of the shell that left for
+// the program ends with its name and exit code.
+TEST_F(InstalledKorvane, AKeyScriptDownANamedPipeIsTakenAsItComes) {
+  const std::string fifo = dir_.PathOf("keys.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  bool first_screen_seen = false;
+  std::thread writer([&] {
+    std::ofstream keys(fifo);
+    keys << "text 2\ntext 1\nscreen\n" << std::flush;
+    for (int i = 0; i < kStepMs / 10 && !first_screen_seen; ++i) {
+      first_screen_seen = dir_.Exists("screens") &&
+                          dir_.ReadFile("screens").find("► 1. Where am I") != std::string::npos;
+      if (!first_screen_seen) usleep(10'000);
+    }
+    keys << "text 2\nEnter\n" << std::flush;
+  });
+  testing::HostRun run;
+  run.program = dir_.PathOf("KORVANE.EXE");
+  run.directory = dir_.path();
+  run.environment = HeadlessEnvironment();
+  run.environment["KORVANE_KEYS"] = fifo;
+  run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
+  const testing::HostRunResult result = testing::RunHostProgram(run);
+  writer.join();
+  EXPECT_TRUE(first_screen_seen);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir_.ReadFile("work/here.txt"), dir_.PathOf("work") + "\n");
+  EXPECT_NE(result.output.find("said-by-the-program"), std::string::npos) << result.output;
+  const std::string screens = dir_.ReadFile("screens");
+  EXPECT_NE(screens.find("\n---- end KORVANE.OVL 2\n"), std::string::npos) << screens;
 }
 
 // Ctrl-F1 opens the information box, a click on an item runs it and a click
