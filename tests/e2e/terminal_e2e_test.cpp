@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontend/key_decoder.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvane {
@@ -138,7 +141,10 @@ class TerminalEndToEnd : public ::testing::Test {
   // Presses one key and expects the program to show `code` as the next key
   // it read; false when no key arrived at all.
   bool ExpectKey(const std::string& key, const std::string& code) {
-    if (!session_->SendKeys({key})) return false;
+    if (!session_->SendKeys({key})) {
+      ADD_FAILURE() << "tmux could not send " << key;
+      return false;
+    }
     return ExpectShown(key, code);
   }
 
@@ -201,10 +207,21 @@ TEST_F(TerminalEndToEnd, TheScreenShowsCodePage437AsUnicodeWithTheCursorWhereThe
 
 TEST_F(TerminalEndToEnd, KeysArriveAsTheirBiosCodes) {
   Start(80, 25);
-  // Esc alone is answered at once, not after an escape delay.
-  const uint64_t sent = NowMs();
-  ASSERT_TRUE(ExpectKey("Escape", "011B"));
-  EXPECT_LT(NowMs() - sent, 500u) << "Esc waited for more bytes";
+  // Esc alone is answered at once, as quickly as a letter, not after the
+  // wait for the rest of a sequence: the quickest of a few of each, so that
+  // a busy moment weighs on neither.
+  uint64_t quickest_esc = UINT64_MAX, quickest_letter = UINT64_MAX;
+  for (int i = 0; i < 5; ++i) {
+    uint64_t sent = NowMs();
+    ASSERT_TRUE(ExpectKey("Escape", "011B"));
+    quickest_esc = std::min(quickest_esc, NowMs() - sent);
+    sent = NowMs();
+    ASSERT_TRUE(ExpectKey("x", "2D78"));
+    quickest_letter = std::min(quickest_letter, NowMs() - sent);
+  }
+  EXPECT_LT(quickest_esc, quickest_letter + platform::KeyDecoder::kSequenceTimeoutMs / 2)
+      << "Esc waited for more bytes: " << quickest_esc << " ms against " << quickest_letter
+      << " ms for a letter";
 
   struct Case {
     const char* key;  // as tmux names it
