@@ -31,9 +31,12 @@ constexpr uint8_t kMachineIdAt = 0xFC;
 // every read, as horizontal retraces come thick and fast.
 constexpr uint32_t kReadsPerFrame = 256;
 constexpr uint32_t kRetraceReads = 16;
-// A frame lasts at least this long on the host, so that what waits for the
-// retrace (screen wipes) is seen and yet quick.
-constexpr uint64_t kFrameMs = 4;
+// A frame lasts at least this long on the host, and the screen goes out at
+// the frames that begin at least kShownFrameMs after it last went, so that
+// what waits for the retrace (screen wipes) is seen and yet quick, and
+// costs the terminal a few screens rather than every one.
+constexpr uint64_t kFrameMs = 1;
+constexpr uint64_t kShownFrameMs = 4;
 // While the program works without waiting, the screen goes out at most this
 // often, so that wipes and progress lines show and drawing in between does not.
 constexpr uint64_t kWorkFrameMs = 10;
@@ -597,7 +600,7 @@ uint8_t Bios::ReadColorStatus() {
     }
     s.last_frame_ms = clock.MonotonicMilliseconds();
     UpdateTickCount();
-    Refresh();
+    if (s.last_frame_ms - s.last_shown_ms >= kShownFrameMs) Refresh();
   }
   bool retrace = position < kRetraceReads;
   bool display_off = retrace || (s.status_reads & 1) != 0;

@@ -1,7 +1,10 @@
 // The round trip of choosing a program item whose command is `true` and
 // coming back to the menu, against the host shell running `true` alone, and
 // the peak memory of the loader and the shell. Headless, from the built
-// distribution installed in a scratch directory.
+// distribution installed in a scratch directory; then in an 80 x 25
+// pseudo-terminal, with both wipes, the time from the key to the last byte
+// of the menu back on its item and the bytes sent meanwhile (goals: at most
+// 120 ms and 30 KB).
 //
 // A session with one launch runs the shell twice and the command once; a
 // session without one runs the shell once. Their difference is one round
@@ -10,7 +13,11 @@
 // of the differences within each turn, so that a busy moment of the machine
 // weighs on both sides of a difference alike.
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +37,7 @@ using korvane::testing::RunHostProgram;
 using korvane::testing::ScratchDirectory;
 
 constexpr int kRuns = 200;
+constexpr int kTerminalRuns = 20;
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -49,6 +57,66 @@ bool TimeRun(const HostRun& run, double& milliseconds) {
   std::fprintf(stderr, "%s ended with %d:\n%s\n", run.program.c_str(), result.exit_code,
                result.output.c_str());
   return false;
+}
+
+// Reads what the terminal gets until it has been quiet for `quiet_ms`: the
+// bytes read, and when the last of them came.
+size_t ReadUntilQuiet(int master, int quiet_ms,
+                      std::chrono::steady_clock::time_point* last = nullptr) {
+  size_t total = 0;
+  char buffer[65536];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, quiet_ms) <= 0) return total;
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) return total;
+    total += static_cast<size_t>(got);
+    if (last != nullptr) *last = std::chrono::steady_clock::now();
+  }
+}
+
+struct TerminalTrip {
+  double milliseconds = 0;
+  size_t bytes = 0;
+};
+
+// Round trips of the item in a pseudo-terminal, from the key that chooses it
+// to the last byte of the menu drawn again; empty when it could not be run.
+std::vector<TerminalTrip> TerminalRoundTrips(const ScratchDirectory& dir, int count) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) return {};
+  if (child == 0) {
+    setenv("KORVANE_DRIVES", ("C=" + dir.path()).c_str(), 1);
+    setenv("TERM", "xterm-256color", 1);
+    for (const char* name : {"KORVANE_FRONTEND", "KORVANE_KEYS", "KORVANE_KEYS_FD", "COMSPEC"}) {
+      unsetenv(name);
+    }
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(dir.PathOf("KORVANE.EXE").c_str(), "KORVANE.EXE", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ReadUntilQuiet(master, 1000);
+  std::vector<TerminalTrip> trips;
+  for (int i = 0; i < count; ++i) {
+    const auto sent = std::chrono::steady_clock::now();
+    if (write(master, "1", 1) != 1) break;
+    auto last = sent;
+    TerminalTrip trip;
+    trip.bytes = ReadUntilQuiet(master, 300, &last);
+    trip.milliseconds = Milliseconds(last - sent);
+    if (trip.bytes == 0) break;
+    trips.push_back(trip);
+  }
+  if (write(master, "\x1bx", 2) != 2) kill(child, SIGTERM);
+  ReadUntilQuiet(master, 500);
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  close(master);
+  return trips;
 }
 
 }  // namespace
@@ -110,5 +178,20 @@ int main() {
   std::printf("ratio round trip / sh -c true:   %.2f (goal <= 3)\n", round_trip / sh_true);
   std::printf("peak memory of a child (loader, shell, sh): %.2f MB (goal <= 8 MB)\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
+
+  const std::vector<TerminalTrip> trips = TerminalRoundTrips(dir, kTerminalRuns);
+  if (trips.empty()) {
+    std::fprintf(stderr, "the item did not run in the terminal\n");
+    return 1;
+  }
+  std::vector<double> trip_ms, trip_kb;
+  for (const TerminalTrip& trip : trips) {
+    trip_ms.push_back(trip.milliseconds);
+    trip_kb.push_back(static_cast<double>(trip.bytes) / 1024.0);
+  }
+  std::printf(
+      "round trip in an 80 x 25 terminal, median of %zu: %.1f ms (goal <= 120 ms), %.1f KB "
+      "(goal <= 30 KB)\n",
+      trips.size(), Median(trip_ms), Median(trip_kb));
   return 0;
 }

@@ -233,6 +233,32 @@ TEST(BiosWaits, AWaitingLoopSleepsUntilTheNextTickOnceATick) {
   }
 }
 
+// A program that steps a picture at every vertical retrace (the screen
+// wipes) has each frame take a millisecond of the host's time, and the
+// front end sees every fourth frame's picture rather than every one.
+TEST(BiosVideo, RetraceFramesArePacedAndOnlyEveryFewGoToTheFrontEnd) {
+  TestMachine test;
+  test.console().keepFrames = true;
+  Bios& bios = test.bios();
+  uint8_t* cells = test.memory().At(0xB800, 0);
+  const uint64_t start = test.clock().milliseconds;
+  constexpr int kSteps = 40;
+  for (int step = 0; step < kSteps; ++step) {
+    cells[0] = static_cast<uint8_t>('A' + step % 26);
+    cells[2] = static_cast<uint8_t>(step);
+    while ((bios.In(0x3DA) & 0x08) != 0) {
+    }
+    while ((bios.In(0x3DA) & 0x08) == 0) {
+    }
+  }
+  const uint64_t elapsed = test.clock().milliseconds - start;
+  EXPECT_GE(elapsed, static_cast<uint64_t>(kSteps - 1));
+  EXPECT_LE(elapsed, static_cast<uint64_t>(kSteps + 1));
+  const size_t shown = test.console().frames.size();
+  EXPECT_GE(shown, static_cast<size_t>(kSteps / 4 - 1));
+  EXPECT_LE(shown, static_cast<size_t>(kSteps / 4 + 1));
+}
+
 TEST(BiosSound, TonesRingOnTheConsole) {
   TestMachine test;
   test.console().takeEveryLook = true;
