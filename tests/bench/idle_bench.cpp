@@ -7,8 +7,6 @@
 
 #include <dirent.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 
 #include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_run.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -98,46 +97,21 @@ bool Reach(TmuxSession& session, const Place& place) {
 
 // Milliseconds from writing a key to the pseudo-terminal until the first
 // byte of the screen's answer, for `count` keys that each change the screen
-// (Down and Up in turn on the main menu), run in a pty of our own.
+// (Down and Up in turn on the main menu).
 std::vector<double> KeyLatencies(const ScratchDirectory& dir, int count) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return {};
-  if (child == 0) {
-    setenv("KORVANE_DRIVES", ("C=" + dir.path()).c_str(), 1);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("KORVANE_FRONTEND");
-    unsetenv("KORVANE_KEYS");
-    unsetenv("KORVANE_KEYS_FD");
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(dir.PathOf("KORVANE.EXE").c_str(), "KORVANE.EXE", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  auto drain_until_quiet = [master](int quiet_ms) {
-    char buffer[65536];
-    pollfd ready{master, POLLIN, 0};
-    while (poll(&ready, 1, quiet_ms) > 0 && read(master, buffer, sizeof buffer) > 0) {
-    }
-  };
-  drain_until_quiet(1000);
+  korvane::testing::TerminalRun terminal(dir.path());
+  if (terminal.master() < 0) return {};
+  terminal.ReadUntilQuiet(1000);
   std::vector<double> latencies;
   for (int i = 0; i < count; ++i) {
     const char* key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
     const double sent = NowMs();
-    if (write(master, key, 3) != 3) break;
-    pollfd ready{master, POLLIN, 0};
+    if (write(terminal.master(), key, 3) != 3) break;
+    pollfd ready{terminal.master(), POLLIN, 0};
     if (poll(&ready, 1, 2000) <= 0) break;
     latencies.push_back(NowMs() - sent);
-    drain_until_quiet(200);
+    terminal.ReadUntilQuiet(200);
   }
-  if (write(master, "\x1bx", 2) != 2) kill(child, SIGTERM);
-  drain_until_quiet(500);
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  close(master);
   return latencies;
 }
 

@@ -13,10 +13,7 @@
 // of the differences within each turn, so that a busy moment of the machine
 // weighs on both sides of a difference alike.
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include "tests/support/host_program.h"
 #include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_run.h"
 #include "tools/menuset/menu_set_output.h"
 
 namespace {
@@ -59,22 +57,6 @@ bool TimeRun(const HostRun& run, double& milliseconds) {
   return false;
 }
 
-// Reads what the terminal gets until it has been quiet for `quiet_ms`: the
-// bytes read, and when the last of them came.
-size_t ReadUntilQuiet(int master, int quiet_ms,
-                      std::chrono::steady_clock::time_point* last = nullptr) {
-  size_t total = 0;
-  char buffer[65536];
-  for (;;) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, quiet_ms) <= 0) return total;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) return total;
-    total += static_cast<size_t>(got);
-    if (last != nullptr) *last = std::chrono::steady_clock::now();
-  }
-}
-
 struct TerminalTrip {
   double milliseconds = 0;
   size_t bytes = 0;
@@ -83,39 +65,20 @@ struct TerminalTrip {
 // Round trips of the item in a pseudo-terminal, from the key that chooses it
 // to the last byte of the menu drawn again; empty when it could not be run.
 std::vector<TerminalTrip> TerminalRoundTrips(const ScratchDirectory& dir, int count) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return {};
-  if (child == 0) {
-    setenv("KORVANE_DRIVES", ("C=" + dir.path()).c_str(), 1);
-    setenv("TERM", "xterm-256color", 1);
-    for (const char* name : {"KORVANE_FRONTEND", "KORVANE_KEYS", "KORVANE_KEYS_FD", "COMSPEC"}) {
-      unsetenv(name);
-    }
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(dir.PathOf("KORVANE.EXE").c_str(), "KORVANE.EXE", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ReadUntilQuiet(master, 1000);
+  korvane::testing::TerminalRun terminal(dir.path());
+  if (terminal.master() < 0) return {};
+  terminal.ReadUntilQuiet(1000);
   std::vector<TerminalTrip> trips;
   for (int i = 0; i < count; ++i) {
     const auto sent = std::chrono::steady_clock::now();
-    if (write(master, "1", 1) != 1) break;
+    if (write(terminal.master(), "1", 1) != 1) break;
     auto last = sent;
     TerminalTrip trip;
-    trip.bytes = ReadUntilQuiet(master, 300, &last);
+    trip.bytes = terminal.ReadUntilQuiet(300, &last);
     trip.milliseconds = Milliseconds(last - sent);
     if (trip.bytes == 0) break;
     trips.push_back(trip);
   }
-  if (write(master, "\x1bx", 2) != 2) kill(child, SIGTERM);
-  ReadUntilQuiet(master, 500);
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  close(master);
   return trips;
 }
 
