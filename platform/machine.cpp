@@ -227,6 +227,10 @@ int RunDosProgram(int argc, char** argv, const ProgramImage& image, int (*dos_ma
   InstallSignalHandlers();
   program_name = image.dos_name;
   FrontEnd front_end = CreateFrontEnd();
+  if (!front_end.unusable.empty()) {
+    std::fprintf(stderr, "%s\n", front_end.unusable.c_str());
+    return 1;
+  }
   program_machine = std::make_unique<Machine>(options, std::move(front_end.console),
                                               std::move(front_end.clock), std::move(memory));
   Machine& machine = *program_machine;

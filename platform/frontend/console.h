@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,9 @@ class Clock {
 struct FrontEnd {
   std::unique_ptr<Console> console;
   std::unique_ptr<Clock> clock;
+  // Why the terminal cannot show the screen, one line for the user (then
+  // there is no console); empty when it can.
+  std::string unusable;
 };
 
 // The front end that KORVANE_FRONTEND asks for: the terminal, or headless with

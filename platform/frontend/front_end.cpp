@@ -82,7 +82,7 @@ FrontEnd Headless() {
   const KeyScript keys = OpenKeyScript();
   auto console = std::make_unique<HeadlessConsole>(keys.script, keys.pipe,
                                                    screen != nullptr ? screen : "", *clock);
-  return FrontEnd{std::move(console), std::move(clock)};
+  return FrontEnd{std::move(console), std::move(clock), ""};
 }
 
 }  // namespace
@@ -98,7 +98,14 @@ FrontEnd CreateFrontEnd() {
     input = output = open("/dev/tty", O_RDWR | O_CLOEXEC);
   }
   if (input < 0) return Headless();  // no terminal at all: nothing to show on
-  return FrontEnd{std::make_unique<TerminalConsole>(input, output), std::make_unique<HostClock>()};
+  if (std::string lacking = TerminalConsole::WhatTheTerminalLacks(output); !lacking.empty()) {
+    FrontEnd none;
+    none.unusable = "Korvane cannot show its screen: " + lacking +
+                    "; set TERM to name a terminal such as xterm-256color.";
+    return none;
+  }
+  return FrontEnd{std::make_unique<TerminalConsole>(input, output), std::make_unique<HostClock>(),
+                  ""};
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -114,6 +115,19 @@ void RestoreTerminal() {
   (void)ignored;
   tcsetattr(restore_record.fd, TCSANOW, &restore_record.modes);
   restore_record.raw = 0;
+}
+
+std::string TerminalConsole::WhatTheTerminalLacks(int output_fd) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set";
+  int error = 0;
+  if (setupterm(nullptr, output_fd, &error) != OK) {
+    return "the terminal TERM=" + std::string(term) + " is not known to this host's terminfo";
+  }
+  const bool addressing = !TerminalString("cup").empty();
+  del_curterm(cur_term);
+  if (!addressing) return "the terminal TERM=" + std::string(term) + " has no cursor addressing";
+  return "";
 }
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd)

@@ -47,6 +47,10 @@ class TerminalConsole : public Console {
  public:
   // Works on the terminal open as `input_fd` and `output_fd` (often the same).
   TerminalConsole(int input_fd, int output_fd);
+
+  // What the terminal that TERM names lacks for showing the screen (no
+  // description, no cursor addressing), for the user; empty when nothing.
+  static std::string WhatTheTerminalLacks(int output_fd);
   ~TerminalConsole() override;
 
   void Show(const uint8_t* cells, const CursorState& cursor, const PointerState& pointer) override;

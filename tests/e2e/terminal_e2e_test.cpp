@@ -423,6 +423,37 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalAfterTheProgram,
                            return std::string(case_info.param.name);
                          });
 
+// A terminal that cannot show the screen gets one line that says what it
+// lacks and what TERM should name, and the program ends with exit code 1.
+TEST_F(TerminalEndToEnd, ATerminalWithoutCursorAddressingGetsOneClearLine) {
+  struct Case {
+    const char* term;
+    const char* lacking;
+  };
+  const Case cases[] = {{"dumb", "the terminal TERM=dumb has no cursor addressing"},
+                        {"no-such-terminal", "the terminal TERM=no-such-terminal is not known"}};
+  for (const Case& c : cases) {
+    TmuxSession session(
+        std::string("TERM=") + c.term + " " KORVANE_KEY_ECHO "; echo \"exit=$?\"; exec sleep 60",
+        80, 25,
+        {{"KORVANE_FRONTEND", std::nullopt},
+         {"KORVANE_KEYS", std::nullopt},
+         {"KORVANE_KEYS_FD", std::nullopt}});
+    ASSERT_TRUE(session.started());
+    PaneRows last;
+    ASSERT_TRUE(session.WaitForText("exit=", kStepMs, &last)) << JoinRows(last);
+    // The line as written, wherever the pane wrapped it.
+    std::string text;
+    for (const std::string& row : last) text += row;
+    const std::string line = std::string("Korvane cannot show its screen: ") + c.lacking;
+    EXPECT_NE(text.find(line), std::string::npos) << JoinRows(last);
+    EXPECT_NE(text.find("; set TERM to name a terminal such as xterm-256color.exit=1"),
+              std::string::npos)
+        << JoinRows(last);
+    EXPECT_EQ(RowOf(last, "KEY ECHO"), -1) << JoinRows(last);
+  }
+}
+
 TEST_F(TerminalEndToEnd, DosTextOfAProgramWithoutAScreenStaysAsItWasWritten) {
   Start(80, 25, " text", false);
   PaneRows history = WaitForEnd();
