@@ -16,7 +16,9 @@ namespace platform {
 
 // The terminal front end: video memory shown through ncursesw on the normal
 // screen (never the alternate one), centred in the terminal, and input read
-// from the terminal ourselves and decoded by KeyDecoder. ncurses starts at the
+// from the terminal ourselves and decoded by KeyDecoder. Characters go out
+// in the locale's encoding: as UTF-8, or else lines and shades in the
+// terminal's line-drawing set. ncurses starts at the
 // first Show, so whatever a program wrote before stays on the terminal.
 //
 // ncurses writes into a memory file and what it wrote is passed on to the
@@ -88,12 +90,16 @@ class TerminalConsole : public Console {
   // comes or the terminal is resized.
   std::optional<InputEvent> WaitWithTheClock(int timeout_ms);
   void WriteTerminal(std::string_view bytes);
+  // Appends a code page 437 character in the terminal's encoding (outside
+  // UTF-8, "?" for one that the locale lacks).
+  void AppendCharacter(std::string& out, uint8_t character) const;
   uint64_t NowMs() const;
 
   int input_fd_;
   int output_fd_;
   bool has_mouse_ = false;
   bool has_color_ = false;
+  bool utf8_ = true;  // the locale's encoding is UTF-8
   KeyDecoder decoder_;
   termios saved_modes_{};
   bool have_saved_modes_ = false;

@@ -118,15 +118,13 @@ class TerminalEndToEnd : public ::testing::Test {
         "; echo \"exit=$?\"; echo \"modes after $(stty -g | cksum)\"; stty -a; "
         "echo '" +
         kEnd + "'; exec sleep 60";
-    // A host without a UTF-8 locale: the front end must still send code
-    // page 437 as UTF-8.
     session_ = std::make_unique<TmuxSession>(
         command, columns, rows,
         std::map<std::string, std::optional<std::string>>{{"KORVANE_FRONTEND", std::nullopt},
                                                           {"KORVANE_KEYS", std::nullopt},
                                                           {"KORVANE_KEYS_FD", std::nullopt},
                                                           {"KORVANE_SCREEN", std::nullopt},
-                                                          {"LANG", "C"},
+                                                          {"LANG", "C.UTF-8"},
                                                           {"LC_ALL", std::nullopt},
                                                           {"LC_CTYPE", std::nullopt}});
     ASSERT_TRUE(session_->started());
@@ -422,6 +420,26 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalAfterTheProgram,
                          [](const ::testing::TestParamInfo<Ending>& case_info) {
                            return std::string(case_info.param.name);
                          });
+
+// Where the locale is not UTF-8, lines, corners and shades go out in the
+// terminal's line-drawing set (the pane keeps its letters, lqqk for a box),
+// and characters the locale lacks as "?": never as raw UTF-8.
+TEST_F(TerminalEndToEnd, OutsideAUtf8LocaleLinesAndShadesUseTheTerminalsLineDrawingSet) {
+  TmuxSession session(KORVANE_KEY_ECHO "; exec sleep 60", 80, 25,
+                      {{"KORVANE_FRONTEND", std::nullopt},
+                       {"KORVANE_KEYS", std::nullopt},
+                       {"KORVANE_KEYS_FD", std::nullopt},
+                       {"LANG", "C"},
+                       {"LC_ALL", std::nullopt},
+                       {"LC_CTYPE", std::nullopt}});
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("KEY ECHO", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(last[0], "l" + std::string(78, 'q') + "k") << JoinRows(last);
+  EXPECT_EQ(last[3].substr(0, 30), "x lqqwqqk haa0 ~~? +,-. ?}?   ") << JoinRows(last);
+  EXPECT_EQ(last[24], "m" + std::string(78, 'q') + "j") << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"q"}));
+}
 
 // A terminal that cannot show the screen gets one line that says what it
 // lacks and what TERM should name, and the program ends with exit code 1.
