@@ -2,7 +2,9 @@
 // run as a user runs them: in a real terminal (a tmux pane) and headless
 // with a key script, choosing programs in a submenu and coming back to them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,8 +241,13 @@ TEST_F(InstalledKorvane, AKeyScriptDownANamedPipeIsTakenAsItComes) {
   run.environment = HeadlessEnvironment();
   run.environment["KORVANE_KEYS"] = fifo;
   run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
+  // A session that failed early leaves the writer neither blocked on its
+  // open nor killed by a write that nobody reads.
+  signal(SIGPIPE, SIG_IGN);
   const testing::HostRunResult result = testing::RunHostProgram(run);
+  const int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
+  if (unblock >= 0) close(unblock);
   EXPECT_TRUE(first_screen_seen);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(dir_.ReadFile("work/here.txt"), dir_.PathOf("work") + "\n");
