@@ -151,6 +151,9 @@ TEST_F(TerminalConsoleTest, BackspaceIsTheByteTheTerminalDescriptionNames) {
   for (const Case& c : cases) {
     setenv("TERM", c.term, 1);
     console_ = std::make_unique<TerminalConsole>(slave_, slave_);
+    // The console's own input mode first: the terminal's line editing
+    // would take DEL as its erase character.
+    EXPECT_FALSE(console_->Poll(0)) << c.term;
     Type(c.backspace);
     auto backspace = NextEvent();
     ASSERT_TRUE(backspace) << c.term;
