@@ -314,6 +314,12 @@ TEST_F(PcProgramTest, AProgramWithItsOwnKeyboardInterruptReadsKeysFromItsPort) {
   EXPECT_EQ(Machine().dos().ReturnCode(), 0x1E);
 }
 
+TEST_F(PcProgramTest, BuffersAtTheEndOfTheFirstMegabyteStayInsideThePc) {
+  Install("edge.com");
+  ASSERT_TRUE(Run("EDGE.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0);
+}
+
 TEST_F(PcProgramTest, ReadsKeysThroughTheBiosKeyboard) {
   Install("keys.com");
   Machine().console().QueueKey(0x1E61);  // a
