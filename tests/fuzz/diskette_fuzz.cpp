@@ -1,6 +1,7 @@
 // A FAT12 diskette image in A: under the DOS calls that programs make:
 // searches through its directories, reads of its files, files and
-// directories created, grown, cut, renamed and removed, the free space.
+// directories created, grown, cut, renamed, stamped, given attributes and
+// removed, the free space.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -52,6 +53,7 @@ void Write(Dos& dos, const std::string& path, uint32_t at, uint16_t count) {
   std::vector<char> bytes(count, 'w');
   (void)dos.Seek(handle.value, static_cast<int32_t>(at), 0);
   (void)dos.Write(handle.value, bytes.data(), count);
+  (void)dos.SetFileTime(handle.value, platform::FileStamp{0x6000, 0x5B98});
   (void)dos.Close(handle.value);
 }
 
@@ -92,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (size_t f = 0; f < files.size() && f < 6; ++f) {
     Write(dos, files[f], 700, 2000);
     Write(dos, files[f], 10, 0);  // cut
+    (void)dos.GetAttributes(files[f].c_str());
+    (void)dos.SetAttributes(files[f].c_str(), f % 2 ? 0x21 : 0x20);
     if (f % 2 == 0) (void)dos.Delete(files[f].c_str());
   }
   for (const std::string& directory : directories) {
