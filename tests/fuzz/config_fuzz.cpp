@@ -8,9 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
   const auto keys = korvane::fuzz::TakeKeys(data, 12);
   const std::string config = data.ConsumeRemainingBytesAsString();
-  const std::string& set = korvane::fuzz::OneProgramSet();
   korvane::fuzz::ShellRun run;
-  run.dir_.WriteFile("KORVANE.SET", set);
   run.dir_.WriteFile("KORVANE.CFG", config);
   (void)run.Run(keys);
   return 0;

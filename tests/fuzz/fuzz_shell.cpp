@@ -62,6 +62,10 @@ const std::string& OneProgramSet() {
   return set;
 }
 
+ShellRun::ShellRun() {
+  dir_.WriteFile("KORVANE.SET", OneProgramSet());
+}
+
 int ShellRun::Run(const std::vector<KeyCode>& keys) {
   Boot();
   for (const KeyCode k : keys) machine_->console().QueueKey(k);

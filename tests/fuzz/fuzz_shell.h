@@ -19,9 +19,11 @@ std::vector<KeyCode> TakeKeys(FuzzedDataProvider& data, size_t most);
 const std::string& OneProgramSet();
 
 // Whole runs of the shell in this process, on a scratch drive C: with the
-// distribution's configuration, help file and a one-item menu set.
+// distribution's configuration, help file and a one-item menu set
+// (OneProgramSet) as KORVANE.SET.
 class ShellRun : public testing::ShellStartTest {
  public:
+  ShellRun();
   using ShellStartTest::Boot;
   using ShellStartTest::dir_;
   using ShellStartTest::RunShell;

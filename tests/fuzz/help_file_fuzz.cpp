@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   auto keys = korvane::fuzz::TakeKeys(data, 8);
   keys.insert(keys.begin(), korvane::key::kF1);
   const std::string help = data.ConsumeRemainingBytesAsString();
-  const std::string& set = korvane::fuzz::OneProgramSet();
   korvane::fuzz::ShellRun run;
-  run.dir_.WriteFile("KORVANE.SET", set);
   run.dir_.WriteFile("KORVANE.HLP", help);
   (void)run.Run(keys);
   if (run.Shown("not enough memory")) std::abort();
