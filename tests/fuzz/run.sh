@@ -70,7 +70,9 @@ max_len() {
   case $1 in
     help_file_fuzz) echo 65536 ;;
     diskette_fuzz | diskette_copy_fuzz) echo 16400 ;;
-    menu_set_fuzz | menuset_decompile_fuzz | menuset_compile_fuzz | config_fuzz) echo 16384 ;;
+    # Sets thousands of items long or deep.
+    menuset_decompile_fuzz | menuset_compile_fuzz) echo 262144 ;;
+    menu_set_fuzz | config_fuzz) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
