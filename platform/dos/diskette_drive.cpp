@@ -123,6 +123,9 @@ uint16_t DisketteDrive::Sectors(const Volume* volume, uint32_t sector, uint32_t 
     uint32_t in_track = sector % per_track;
     uint32_t n = std::min(count, per_track - in_track);
     uint32_t track = sector / per_track;
+    // A sector that a parameter block places past the last cylinder the
+    // BIOS can name is not on the diskette.
+    if (track / heads > 0xFF) return kErrorSectorNotFound;
     TrackAddress address{unit_, static_cast<uint8_t>(track / heads),
                          static_cast<uint8_t>(track % heads)};
     auto first = static_cast<uint8_t>(in_track + 1);

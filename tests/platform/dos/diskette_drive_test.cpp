@@ -284,6 +284,11 @@ TEST_F(DisketteDriveTest, AFullDisketteTakesAShortWrite) {
 TEST_F(DisketteDriveTest, FaultsAreCriticalErrors) {
   dos().SetVector(0x24, dos().AddressOf(FailCriticalError));
   std::vector<uint8_t> garbage(737'280, 0x00);
+  // A parameter block whose FAT lies at sector 60,000, cylinder 3,333.
+  std::vector<uint8_t> far = FormattedDiskette(DisketteType::k720K);
+  const uint8_t far_fields[][2] = {{0x0E, 0x60}, {0x0F, 0xEA}, {0x13, 0},   {0x14, 0},
+                                   {0x16, 8},    {0x20, 0xE8}, {0x21, 0xFD}};
+  for (const auto& field : far_fields) far[field[0]] = field[1];
   struct Case {
     const char* what;
     std::unique_ptr<MemoryDiskImage> image;
@@ -295,6 +300,8 @@ TEST_F(DisketteDriveTest, FaultsAreCriticalErrors) {
       {"never formatted", std::make_unique<MemoryDiskImage>(Medium::kBlank), false,
        kErrorGeneralFailure},
       {"no parameter block", std::make_unique<MemoryDiskImage>(garbage), false, kErrorUnknownMedia},
+      {"sectors past the last cylinder", std::make_unique<MemoryDiskImage>(far), true,
+       kErrorSectorNotFound},
       {"write-protected",
        std::make_unique<MemoryDiskImage>(FormattedDiskette(DisketteType::k720K), true), true,
        kErrorWriteProtect},
@@ -370,7 +377,6 @@ TEST(DisketteDrives, EveryTypeAndThePhantomDrive) {
     EXPECT_NE(scratch.ReadFile("disk.img").find(text.substr(0, 512)), std::string::npos);
   }
 }
-
 
 // A damaged chain or start cluster is a sector DOS cannot find: every call
 // that walks it fails through the critical-error handler, and the diskette
