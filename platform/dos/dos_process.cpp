@@ -14,8 +14,8 @@
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
-#include "platform/process/handoff_argument.h"
 #include "platform/process/host_spawn.h"
+#include "platform/process/pc_program.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/program_segment.h"
 #include "platform/words.h"
@@ -57,12 +57,18 @@ std::string CanonicalHostPath(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// The host environment for a host command: this process's, without the key
-// script that only our own programs read.
+// The host environment for a host command: this process's, without what
+// only our own programs read (the key script, the session's drive map).
 std::vector<std::string> HostCommandEnvironment() {
   std::vector<std::string> environment;
+  const size_t session_length = std::strlen(kSessionProgramDirectory);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "KORVANE_KEYS_FD=", 16) != 0) environment.emplace_back(*entry);
+    if (std::strncmp(*entry, "KORVANE_KEYS_FD=", 16) == 0) continue;
+    if (std::strncmp(*entry, kSessionProgramDirectory, session_length) == 0 &&
+        (*entry)[session_length] == '=') {
+      continue;
+    }
+    environment.emplace_back(*entry);
   }
   return environment;
 }
@@ -74,15 +80,6 @@ std::vector<std::string> ThisEnvironment() {
     environment.emplace_back(*entry);
   }
   return environment;
-}
-
-// The open key script that the headless front end reads, or -1.
-int KeyScriptDescriptor() {
-  const char* text = std::getenv("KORVANE_KEYS_FD");
-  if (text == nullptr || *text == '\0') return -1;
-  char* end = nullptr;
-  long descriptor = std::strtol(text, &end, 10);
-  return *end == '\0' && descriptor >= 0 ? static_cast<int>(descriptor) : -1;
 }
 
 // A DOS tail's text: up to its carriage return, at most 126 characters.
@@ -155,6 +152,8 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
   fields.ctrl_c_vector = dos.GetVector(0x23);
   fields.critical_vector = dos.GetVector(0x24);
   WritePsp(memory, child.value, fields);
+  // The child inherits the standard handles, redirected ones too.
+  std::memcpy(memory.At(child.value, psp::kHandleTable), memory.At(parent, psp::kHandleTable), 3);
   return child;
 }
 
@@ -259,7 +258,10 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
   uint8_t tail[psp::kSize - psp::kCommandTail];
   std::memcpy(tail, memory.At(block.command_tail), sizeof tail);
-  bool handoff = tail[0] == kHandoffMarker;
+  // The shell handed the session, or a program of the PC (which joins the
+  // session with its real tail): both share this PC, its keys and drives.
+  const bool shell_handoff = tail[0] == kHandoffMarker;
+  bool handoff = shell_handoff || IsProgramOfThePc(*host_program);
   if (handoff && memory.descriptor() < 0) return DosStatus{kErrorInvalidAccess};
 
   std::string dos_program = DosPathOf(*host_program);
@@ -272,12 +274,16 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   SpawnRequest request;
   request.program = *host_program;
   request.arguments.push_back(*host_program);
-  int keys = KeyScriptDescriptor();
+  const std::vector<int> keys = KeyScriptDescriptors();
   if (handoff) {
-    request.arguments.push_back(FormatHandoffArgument({memory.descriptor(), child.value}));
-    request.environment = ThisEnvironment();
-    request.inherited_descriptors.push_back(memory.descriptor());
-    if (keys >= 0) request.inherited_descriptors.push_back(keys);
+    JoinSession(request, {memory.descriptor(), keys, child.value,
+                          machine_.options().program_directory, ThisEnvironment()});
+    // The child finds the book by the number in DOS's data, which a
+    // program started before may have left with a number of its own.
+    state_->files->aliases->Flush();
+    int book = state_->files->aliases->descriptor();
+    state_->files->kernel.set_alias_book(book);
+    if (book >= 0) request.inherited_descriptors.push_back(book);
   } else {
     std::string text = TailText(tail);
     uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
@@ -301,7 +307,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
       for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
     }
     request.environment = HostCommandEnvironment();
-    if (keys >= 0) request.closed_descriptors.push_back(keys);
+    request.closed_descriptors.insert(request.closed_descriptors.end(), keys.begin(), keys.end());
     char directory[64] = {};
     if (GetCurrentDirectory(0, directory).ok()) {
       std::string current =
@@ -312,10 +318,13 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
   // The command finds on the terminal what this program last put on the
   // screen, and writes on from the cursor it left.
-  if (!handoff) machine_.bios().Refresh();
-  machine_.console().Release(!handoff);
+  // A program of the PC writes on it as a host command does (DOS text);
+  // only the shell draws a screen of its own.
+  if (!shell_handoff) machine_.bios().Refresh();
+  machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
+  if (handoff) state_->files->aliases->MarkStale();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
