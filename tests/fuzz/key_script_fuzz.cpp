@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (fd < 0) return 0;
   {
     platform::ScriptClock clock;
-    platform::HeadlessConsole console(fd, dir.PathOf("screens"), clock);
+    platform::HeadlessConsole console(fd, -1, dir.PathOf("screens"), clock);
     std::array<uint8_t, platform::kScreenBytes> cells{};
     constexpr platform::LookKind kinds[] = {platform::LookKind::kKeyboard,
                                             platform::LookKind::kMouse, platform::LookKind::kClock};
