@@ -99,12 +99,19 @@ for target in "${targets[@]}"; do
 done
 
 failed=0
+passed_count=0
+failed_count=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
-  if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
+  if wait "${pids[$i]}"; then
+    status=ok; passed_count=$((passed_count + 1))
+  else
+    status=FAILED; failed=1; failed_count=$((failed_count + 1))
+  fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
   coverage=$(grep -o 'cov: [0-9]*' "$work/$target.log" | tail -1)
   echo "fuzz: $target: $status, ${runs:-0} runs, ${coverage:-cov: 0} edges"
   if [ $status = FAILED ]; then tail -40 "$work/$target.log"; fi
 done
+echo "fuzz: $passed_count passed, $failed_count failed"
 exit $failed
