@@ -60,7 +60,7 @@ std::string PathOf(const uint8_t* drive_and_name) {
     path += static_cast<char>('A' + drive_and_name[0] - 1);
     path += ':';
   }
-  const char* name = reinterpret_cast<const char*>(drive_and_name + 1);
+  const char* name = reinterpret_cast<const char*>(drive_and_name + fcb::kName);
   std::string base(name, 8), extension(name + 8, 3);
   base.erase(base.find_last_not_of(' ') + 1);
   extension.erase(extension.find_last_not_of(' ') + 1);
