@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include that reaches up a floor: platform/ at the bottom, then
 # loader/, then the shell's rooms in the order shell/CMakeLists.txt builds
-# them; install/ sits beside the shell on its two lowest rooms.
+# them; install/ sits beside the shell on its two lowest rooms, and
+# doscommands/ (the external DOS commands) on those and the Format engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ for room in $floors; do
   below="$below shell/$room"
 done
 allowed[install]="platform loader shell/services shell/ui install"
+allowed[doscommands]="platform shell/services shell/ui shell/formatting doscommands"
 
 # The folder that holds a path: shell/ROOM for the shell, else its first part.
 folder_of() {
@@ -29,7 +31,7 @@ folder_of() {
 }
 
 faults=0
-for source in $(find platform loader shell install -name '*.h' -o -name '*.cpp' | sort); do
+for source in $(find platform loader shell install doscommands -name '*.h' -o -name '*.cpp' | sort); do
   from=$(folder_of "$source")
   [ -n "${allowed[$from]+set}" ] || { echo "$source: $from is in no floor"; faults=1; continue; }
   while IFS= read -r included; do

@@ -1,3 +1,4 @@
+#include "platform/dos/console_device.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
@@ -73,6 +74,7 @@ DosStatus Dos::Close(uint16_t handle) {
 DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
   machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
+  if (handle == 0) return ReadConsole(machine_, buffer, count);
   if (IsDevice(handle)) return {0};
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidHandle));

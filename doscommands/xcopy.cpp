@@ -1,0 +1,239 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "doscommands/command_line.h"
+#include "doscommands/commands.h"
+#include "doscommands/console_io.h"
+#include "doscommands/file_work.h"
+#include "doscommands/messages.h"
+#include "platform/machine.h"
+
+namespace korvane::dos_commands {
+namespace {
+
+// XCOPY's exit codes.
+constexpr int kCopied = 0;
+constexpr int kNoFiles = 1;
+constexpr int kSetupError = 4;
+constexpr int kWriteError = 5;
+
+struct XcopyOptions {
+  bool archive_only = false;  // /A or /M
+  bool clear_archive = false;  // /M
+  std::optional<uint16_t> since;  // /D:date
+  bool ask = false;            // /P
+  bool subdirectories = false;  // /S
+  bool empty_directories = false;  // /E
+  bool verify = false;         // /V
+};
+
+// What a step of the copy answers: go on, or stop with this exit code
+// once its message is out.
+constexpr int kGoOn = -1;
+
+class Xcopy {
+ public:
+  Xcopy(XcopyOptions options, std::string pattern, std::string target_name)
+      : options_(options), pattern_(std::move(pattern)), target_name_(std::move(target_name)) {}
+
+  // Copies the chosen files of `source` (a directory as given: empty, or
+  // ending in \ or :) into `target`, made when a file goes there (or at once
+  // under /E), and under /S those of its subdirectories.
+  int CopyTree(const std::string& source, const std::string& target) {
+    if (options_.empty_directories) {
+      if (int stop = MakeTarget(target); stop != kGoOn) return stop;
+    }
+    auto files = FindEntries(source + pattern_, 0);
+    if (files.ok()) {
+      for (const FoundEntry& file : files.value) {
+        if (int stop = CopyOne(source, file, target); stop != kGoOn) return stop;
+      }
+    }
+    if (!options_.subdirectories) return kGoOn;
+    auto directories = FindEntries(source + "*.*", platform::kAttributeDirectory |
+                                                       platform::kSearchOnlyMatching);
+    if (!directories.ok()) return kGoOn;
+    for (const FoundEntry& directory : directories.value) {
+      if ((directory.attributes & platform::kAttributeDirectory) == 0) continue;
+      const int stop =
+          CopyTree(source + directory.name + "\\", JoinPath(target, directory.name));
+      if (stop != kGoOn) return stop;
+    }
+    return kGoOn;
+  }
+
+  int copied() const { return copied_; }
+
+ private:
+  bool Selected(const FoundEntry& file) const {
+    if (options_.archive_only && (file.attributes & platform::kAttributeArchive) == 0) {
+      return false;
+    }
+    return !options_.since || file.stamp.date >= *options_.since;
+  }
+
+  // Makes the target directory when it is missing.
+  static int MakeTarget(const std::string& target) {
+    if (IsDirectory(target) || MakeDirectories(target)) return kGoOn;
+    ErrLine("Unable to create directory");
+    return kSetupError;
+  }
+
+  static bool MakeDirectories(const std::string& path) {
+    const std::string full = FullPath(path);
+    if (IsDirectory(full)) return true;
+    const SplitName split = Split(full);
+    std::string parent = split.directory;
+    if (parent.size() > 3) parent.pop_back();
+    if (!MakeDirectories(parent)) return false;
+    return platform::TheMachine().dos().MakeDirectory(full.c_str()).ok();
+  }
+
+  int CopyOne(const std::string& source, const FoundEntry& file, const std::string& target) {
+    if (!Selected(file)) return kGoOn;
+    const std::string from = source + file.name;
+    if (options_.ask && !AskYesNo(from + " (Y/N)?")) return kGoOn;
+    if (int stop = MakeTarget(target); stop != kGoOn) return stop;
+    const std::string name = target_name_.empty() ? file.name : ApplyNamePattern(file.name, target_name_);
+    const std::string to = JoinPath(target, name);
+    platform::Dos& dos = platform::TheMachine().dos();
+    if (dos.SameFile(from.c_str(), to.c_str())) {
+      ErrLine("File cannot be copied onto itself");
+      return kSetupError;
+    }
+    if (!options_.ask) OutLine(from);
+    const platform::DosStatus status =
+        CopyFile(from, to, options_.verify ? Verify::kYes : Verify::kNo);
+    if (!status.ok()) {
+      ErrLine(status.error == kDiskFull ? kInsufficientDiskSpace : ErrorText(status.error));
+      return status.error == kDiskFull ? kSetupError : kWriteError;
+    }
+    if (options_.clear_archive) {
+      (void)dos.SetAttributes(
+          from.c_str(), static_cast<uint8_t>(file.attributes & ~platform::kAttributeArchive));
+    }
+    ++copied_;
+    return kGoOn;
+  }
+
+  XcopyOptions options_;
+  std::string pattern_;
+  std::string target_name_;
+  int copied_ = 0;
+};
+
+void CopiedLine(int count) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%7d File(s) copied", count);
+  OutLine(text);
+}
+
+// True when the target path lies inside the source directory's tree.
+bool Inside(const std::string& target, const std::string& source) {
+  std::string root = source;
+  if (root.back() != '\\') root += '\\';
+  std::string path = target;
+  if (path.back() != '\\') path += '\\';
+  return path.compare(0, root.size(), root) == 0;
+}
+
+}  // namespace
+
+int XcopyMain(platform::Machine&) {
+  const CommandLine line = ParseCommandLine(CommandTail());
+  if (const Switch* unknown = line.Unknown({"A", "M", "D", "P", "S", "E", "V", "W"})) {
+    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
+    return kSetupError;
+  }
+  if (line.parameters.empty() || line.parameters.size() > 2) {
+    ErrLine("Invalid number of parameters");
+    return kSetupError;
+  }
+  XcopyOptions options;
+  options.clear_archive = line.Has("M");
+  options.archive_only = line.Has("A") || options.clear_archive;
+  options.ask = line.Has("P");
+  options.subdirectories = line.Has("S");
+  options.empty_directories = options.subdirectories && line.Has("E");
+  options.verify = line.Has("V");
+  if (const Switch* date = line.Find("D")) {
+    options.since = ParseDate(date->value);
+    if (!options.since) {
+      ErrLine("Invalid date");
+      return kSetupError;
+    }
+  }
+  const std::string& source = line.parameters[0];
+  const std::string target = line.parameters.size() > 1 ? line.parameters[1] : std::string();
+  if (!DriveExists(source) || !DriveExists(target)) {
+    ErrLine(kInvalidDrive);
+    return kSetupError;
+  }
+
+  // The source: a directory means all its files.
+  std::string source_directory;
+  std::string pattern;
+  if (IsDirectory(source) && !HasWildcards(source)) {
+    source_directory = JoinPath(FullPath(source), "");
+    pattern = "*.*";
+  } else {
+    const SplitName split = Split(source);
+    source_directory = split.directory.empty() ? "" : split.directory;
+    pattern = split.name.empty() ? "*.*" : split.name;
+  }
+  auto first = FindEntries(source_directory + pattern, 0);
+  if (!options.subdirectories && (!first.ok() || first.value.empty())) {
+    ErrLine(std::string(kFileNotFound) + " - " + source);
+    CopiedLine(0);
+    return kNoFiles;
+  }
+
+  // The target: an existing directory, a name that ends in \, or a name that
+  // the user says is one; else a file name (with wildcards, a pattern).
+  std::string target_directory = target.empty() ? FullPath(".") : target;
+  std::string target_name;
+  if (!target.empty() && !IsDirectory(target)) {
+    const char last = target.back();
+    if (last == '\\' || last == ':') {
+      target_directory = target;
+    } else if (HasWildcards(Split(target).name)) {
+      target_directory = Split(target).directory;
+      target_name = Split(target).name;
+      if (target_directory.empty()) target_directory = FullPath(".");
+    } else {
+      OutLine("Does " + target + " specify a file name");
+      OutLine("or directory name on the target");
+      Out("(F = file, D = directory)?");
+      char answer = 0;
+      while (answer != 'F' && answer != 'D') {
+        answer = static_cast<char>(ReadKey() & 0xDF);
+      }
+      OutLine(std::string(1, answer));
+      if (answer == 'F') {
+        target_directory = Split(target).directory;
+        if (target_directory.empty()) target_directory = FullPath(".");
+        target_name = Split(target).name;
+      }
+    }
+  }
+  if (options.subdirectories && Inside(FullPath(target_directory), FullPath(source_directory))) {
+    ErrLine("Cannot perform a cyclic copy");
+    return kSetupError;
+  }
+  if (line.Has("W")) PressAnyKey("Press any key to begin copying file(s)");
+  OutLine("Reading source file(s)...");
+
+  Xcopy copy(options, pattern, target_name);
+  if (int stop = copy.CopyTree(source_directory, target_directory); stop != kGoOn) {
+    CopiedLine(copy.copied());
+    return stop;
+  }
+  if (copy.copied() == 0 && options.subdirectories && (!first.ok() || first.value.empty())) {
+    ErrLine(std::string(kFileNotFound) + " - " + source);
+  }
+  CopiedLine(copy.copied());
+  return copy.copied() == 0 ? kNoFiles : kCopied;
+}
+
+}  // namespace korvane::dos_commands
