@@ -49,6 +49,10 @@ void DisketteSectors::Claim() const {
   PressAnyKey("and press any key when ready");
 }
 
+void DisketteSectors::TakeOver() const {
+  if (phantom_) platform::TheMachine().memory().WriteByte(kOwnerSegment, kOwnerOffset, drive_);
+}
+
 uint8_t DisketteSectors::Transfer(uint32_t sector, uint32_t count, uint8_t* read_into,
                                   const uint8_t* write_from) const {
   platform::DisketteController& controller = Controller();

@@ -36,6 +36,9 @@ class DisketteSectors {
   // With a phantom drive: asks for the diskette of this letter when the
   // other letter used the drive last.
   void Claim() const;
+  // The same without asking: for a command that has asked for the diskette
+  // in its own words.
+  void TakeOver() const;
 
  private:
   DisketteSectors(uint8_t drive, uint8_t unit, bool phantom)
