@@ -230,6 +230,50 @@ platform::DosStatus CopyFile(const std::string& source, const std::string& targe
   return {error};
 }
 
+platform::DosStatus WriteWholeFile(const std::string& path, const std::string& contents,
+                                   platform::FileStamp stamp, uint8_t attributes) {
+  platform::Dos& dos = TheDos();
+  const std::string temporary = TemporaryName(path);
+  auto out = dos.Create(temporary.c_str(), 0);
+  if (!out.ok()) return {out.error};
+  uint16_t error = platform::kErrorNone;
+  for (size_t done = 0; done < contents.size() && error == platform::kErrorNone;) {
+    const auto count = static_cast<uint16_t>(std::min<size_t>(contents.size() - done, 0x8000));
+    auto written = dos.Write(out.value, contents.data() + done, count);
+    if (!written.ok()) {
+      error = written.error;
+    } else if (written.value < count) {
+      error = kDiskFull;
+    }
+    done += count;
+  }
+  if (error == platform::kErrorNone) (void)dos.SetFileTime(out.value, stamp);
+  if (!dos.Close(out.value).ok() && error == platform::kErrorNone) error = kDiskFull;
+  if (error == platform::kErrorNone) {
+    error = (Exists(path) ? dos.ReplaceFile(temporary.c_str(), path.c_str())
+                          : dos.Rename(temporary.c_str(), path.c_str()))
+                .error;
+  }
+  if (error != platform::kErrorNone) {
+    (void)dos.Delete(temporary.c_str());
+    return {error};
+  }
+  const uint8_t kept = attributes & (platform::kAttributeReadOnly | platform::kAttributeHidden |
+                                     platform::kAttributeSystem);
+  if (kept != 0) (void)dos.SetAttributes(path.c_str(), static_cast<uint8_t>(kept | platform::kAttributeArchive));
+  return {};
+}
+
+bool MakeDirectories(const std::string& path) {
+  const std::string full = FullPath(path);
+  if (IsDirectory(full)) return true;
+  const SplitName split = Split(full);
+  std::string parent = split.directory;
+  if (parent.size() > 3) parent.pop_back();
+  if (!MakeDirectories(parent)) return false;
+  return TheDos().MakeDirectory(full.c_str()).ok();
+}
+
 std::string ApplyNamePattern(const std::string& name, const std::string& pattern) {
   auto parts = [](const std::string& text) {
     const size_t dot = text.find('.');

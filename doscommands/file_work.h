@@ -66,6 +66,15 @@ platform::DosStatus CopyFile(const std::string& source, const std::string& targe
 // extension), other characters replace it.
 std::string ApplyNamePattern(const std::string& name, const std::string& pattern);
 
+// Writes `contents` as the whole of `path`, with `stamp` and `attributes`,
+// as CopyFile places its copy: an existing file is replaced only once the
+// new one is whole, and nothing is left behind when it cannot be.
+platform::DosStatus WriteWholeFile(const std::string& path, const std::string& contents,
+                                   platform::FileStamp stamp, uint8_t attributes);
+
+// Makes `path` and the directories above it that are missing.
+bool MakeDirectories(const std::string& path);
+
 // The error code CopyFile answers for a disk that filled up.
 constexpr uint16_t kDiskFull = 0xFFFF;
 

@@ -80,16 +80,6 @@ class Xcopy {
     return kSetupError;
   }
 
-  static bool MakeDirectories(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (IsDirectory(full)) return true;
-    const SplitName split = Split(full);
-    std::string parent = split.directory;
-    if (parent.size() > 3) parent.pop_back();
-    if (!MakeDirectories(parent)) return false;
-    return platform::TheMachine().dos().MakeDirectory(full.c_str()).ok();
-  }
-
   int CopyOne(const std::string& source, const FoundEntry& file, const std::string& target) {
     if (!Selected(file)) return kGoOn;
     const std::string from = source + file.name;
