@@ -50,7 +50,7 @@ class Restore {
     uint8_t number = 1;
     for (;;) {
       auto control = InsertDisk(number);
-      if (!control) return kSetupError;
+      if (!control) return number == 1 ? kNothingFound : kSetupError;
       if (number == 1) {
         const uint16_t d = control->backup_date;
         char text[64];

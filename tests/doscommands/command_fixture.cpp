@@ -25,14 +25,15 @@ DosCommandTest::DosCommandTest() {
   scratch_.MakeDirectory("c");
 }
 
-void DosCommandTest::Boot(const std::string& diskettes, std::vector<std::string> environment) {
+void DosCommandTest::Boot(const std::string& diskettes, std::vector<std::string> environment,
+                          TestMemory memory) {
   platform::MachineOptions options;
   options.drives = "C=" + scratch_.PathOf("c") + (diskettes.empty() ? "" : ";" + diskettes);
   options.host_directory = scratch_.PathOf("c");
   options.mount_table = "/dev/null";
   options.environment = std::move(environment);
   machine_.reset();
-  machine_ = std::make_unique<TestMachine>(options);
+  machine_ = std::make_unique<TestMachine>(options, memory);
   psp_ = 0;
 }
 

@@ -26,7 +26,8 @@ class DosCommandTest : public ::testing::Test {
 
   // Builds the machine. `diskettes` are appended to the drive map
   // ("A=...;B=..."), `environment` becomes the DOS environment.
-  void Boot(const std::string& diskettes = "", std::vector<std::string> environment = {});
+  void Boot(const std::string& diskettes = "", std::vector<std::string> environment = {},
+            TestMemory memory = TestMemory::kPrivate);
   // A freshly formatted image file in the scratch directory.
   std::string MakeDiskette(const std::string& name,
                            platform::DisketteType type = platform::DisketteType::k1440K);
