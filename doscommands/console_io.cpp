@@ -29,13 +29,11 @@ void Out(std::string_view text) {
 }
 
 void OutLine(std::string_view text) {
-  Write(1, text);
-  Write(1, "\n");
+  Write(1, std::string(text) + "\n");
 }
 
 void ErrLine(std::string_view text) {
-  Write(2, text);
-  Write(2, "\n");
+  Write(2, std::string(text) + "\n");
 }
 
 bool InputLines::Next(std::string& line) {

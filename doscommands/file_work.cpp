@@ -48,6 +48,15 @@ std::string TemporaryName(const std::string& target) {
   return split.directory + "KVCOPY00.$$$";
 }
 
+// Gives the finished copy its name: a new name by renaming, an existing
+// file replaced in one step.
+uint16_t PutInPlace(const std::string& temporary, const std::string& target) {
+  platform::Dos& dos = TheDos();
+  const platform::DosStatus renamed = dos.Rename(temporary.c_str(), target.c_str());
+  if (renamed.ok() || !Exists(target)) return renamed.error;
+  return dos.ReplaceFile(temporary.c_str(), target.c_str()).error;
+}
+
 // Compares the file at `path` with `expected`, byte for byte.
 bool ReadsBackAs(const std::string& path, const std::string& expected) {
   auto read = ReadWholeFile(path);
@@ -220,12 +229,7 @@ platform::DosStatus CopyFile(const std::string& source, const std::string& targe
   if (error == platform::kErrorNone && verify == Verify::kYes && !ReadsBackAs(temporary, copied)) {
     error = platform::kErrorWriteFault;
   }
-  if (error == platform::kErrorNone) {
-    const platform::DosStatus placed = Exists(target)
-                                           ? dos.ReplaceFile(temporary.c_str(), target.c_str())
-                                           : dos.Rename(temporary.c_str(), target.c_str());
-    error = placed.error;
-  }
+  if (error == platform::kErrorNone) error = PutInPlace(temporary, target);
   if (error != platform::kErrorNone) (void)dos.Delete(temporary.c_str());
   return {error};
 }
@@ -249,11 +253,7 @@ platform::DosStatus WriteWholeFile(const std::string& path, const std::string& c
   }
   if (error == platform::kErrorNone) (void)dos.SetFileTime(out.value, stamp);
   if (!dos.Close(out.value).ok() && error == platform::kErrorNone) error = kDiskFull;
-  if (error == platform::kErrorNone) {
-    error = (Exists(path) ? dos.ReplaceFile(temporary.c_str(), path.c_str())
-                          : dos.Rename(temporary.c_str(), path.c_str()))
-                .error;
-  }
+  if (error == platform::kErrorNone) error = PutInPlace(temporary, path);
   if (error != platform::kErrorNone) {
     (void)dos.Delete(temporary.c_str());
     return {error};

@@ -88,7 +88,7 @@ class Xcopy {
     const std::string name = target_name_.empty() ? file.name : ApplyNamePattern(file.name, target_name_);
     const std::string to = JoinPath(target, name);
     platform::Dos& dos = platform::TheMachine().dos();
-    if (dos.SameFile(from.c_str(), to.c_str())) {
+    if (Exists(to) && dos.SameFile(from.c_str(), to.c_str())) {
       ErrLine("File cannot be copied onto itself");
       return kSetupError;
     }

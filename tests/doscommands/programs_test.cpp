@@ -1,0 +1,71 @@
+// The DOS commands as the distribution holds them: host programs in its DOS
+// directory, each run by hand as the first program of a session, answering
+// through its standard output and exit code.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/host_program.h"
+#include "tests/support/scratch_directory.h"
+
+namespace korvane::testing {
+namespace {
+
+const std::string kDosDirectory = std::string(KORVANE_DIST_DIR) + "/DOS/";
+
+class DosProgramsTest : public ::testing::Test {
+ protected:
+  HostRunResult RunCommand(const std::string& name, std::vector<std::string> arguments,
+                           const std::string& keys = "") {
+    scratch_.WriteFile("keys", keys);
+    HostRun run;
+    run.program = kDosDirectory + name;
+    run.arguments = std::move(arguments);
+    run.directory = scratch_.PathOf("c");
+    run.environment["KORVANE_DRIVES"] = "C=" + scratch_.PathOf("c");
+    run.environment["KORVANE_FRONTEND"] = "headless";
+    run.environment["KORVANE_KEYS"] = scratch_.PathOf("keys");
+    run.environment["KORVANE_SCREEN"] = scratch_.PathOf("screen");
+    return RunHostProgram(run);
+  }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(DosProgramsTest, TheDosDirectoryHoldsEveryExternalCommand) {
+  for (const char* name : {"ATTRIB.EXE", "BACKUP.EXE", "CHKDSK.EXE", "COMP.EXE", "DISKCOMP.COM",
+                           "DISKCOPY.COM", "FIND.EXE", "FORMAT.COM", "JOIN.EXE", "LABEL.EXE",
+                           "MODE.COM", "MORE.COM", "RESTORE.EXE", "SORT.EXE", "SUBST.EXE",
+                           "SYS.COM", "TREE.COM", "XCOPY.EXE"}) {
+    struct stat info {};
+    EXPECT_EQ(stat((kDosDirectory + name).c_str(), &info), 0) << name;
+    EXPECT_TRUE(info.st_mode & S_IXUSR) << name;
+  }
+}
+
+TEST_F(DosProgramsTest, ACommandStartedByHandAnswersWithItsOutputAndExitCode) {
+  scratch_.WriteFile("c/names.txt", "pear\r\napple\r\n");
+  scratch_.WriteFile("c/src/a.txt", "a");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int code;
+    const char* output;
+  } cases[] = {
+      {"FIND.EXE", {"\"apple\"", "NAMES.TXT"}, 0, "\r\n---------- NAMES.TXT\r\napple\r\n"},
+      {"FIND.EXE", {"\"plum\"", "NAMES.TXT"}, 1, "\r\n---------- NAMES.TXT\r\n"},
+      {"SORT.EXE", {"NAMES.TXT"}, 0, "apple\r\npear\r\n"},
+      {"XCOPY.EXE", {"SRC", "DST\\"}, 0,
+       "Reading source file(s)...\r\nC:\\SRC\\A.TXT\r\n      1 File(s) copied\r\n"},
+      {"XCOPY.EXE", {}, 4, "Invalid number of parameters\r\n"},
+      {"CHKDSK.EXE", {"Q:"}, 1, "Invalid drive specification\r\n"},
+  };
+  for (const Case& c : cases) {
+    const HostRunResult result = RunCommand(c.name, c.arguments);
+    EXPECT_EQ(result.exit_code, c.code) << c.name;
+    EXPECT_EQ(result.output, c.output) << c.name;
+  }
+  EXPECT_EQ(scratch_.ReadFile("c/dst/a.txt"), "a");
+}
+
+}  // namespace
+}  // namespace korvane::testing
