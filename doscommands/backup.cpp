@@ -280,18 +280,7 @@ class Backup {
 
 int BackupMain(platform::Machine&) {
   const CommandLine line = ParseCommandLine(CommandTail());
-  if (const Switch* unknown = line.Unknown({"S", "M", "A", "D", "T", "F", "L"})) {
-    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
-    return kSetupError;
-  }
-  if (line.parameters.size() < 2) {
-    ErrLine(kRequiredParameterMissing);
-    return kSetupError;
-  }
-  if (line.parameters.size() > 2) {
-    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[2]);
-    return kSetupError;
-  }
+  if (!CheckLine(line, {"S", "M", "A", "D", "T", "F", "L"}, 2, 2)) return kSetupError;
   const std::string& source = line.parameters[0];
   const std::string& target = line.parameters[1];
   if (!DriveExists(source) || target.size() != 2 || target[1] != ':' || !DriveExists(target)) {

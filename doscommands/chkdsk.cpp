@@ -432,14 +432,7 @@ class HostCheck {
 
 int ChkdskMain(platform::Machine& machine) {
   const CommandLine line = ParseCommandLine(CommandTail());
-  if (const Switch* unknown = line.Unknown({"F", "V"})) {
-    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
-    return 1;
-  }
-  if (line.parameters.size() > 1) {
-    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[1]);
-    return 1;
-  }
+  if (!CheckLine(line, {"F", "V"}, 0, 1)) return 1;
   const std::string given = line.parameters.empty() ? "" : line.parameters[0];
   if (!DriveExists(given)) {
     ErrLine(kInvalidDrive);

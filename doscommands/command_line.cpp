@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "doscommands/console_io.h"
+#include "doscommands/messages.h"
 #include "platform/machine.h"
 
 namespace korvane::dos_commands {
@@ -69,6 +71,23 @@ CommandLine ParseCommandLine(std::string_view tail, Commas commas) {
     i = end;
   }
   return line;
+}
+
+bool CheckLine(const CommandLine& line, std::initializer_list<std::string_view> switches,
+               size_t fewest, size_t most) {
+  if (const Switch* unknown = line.Unknown(switches)) {
+    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
+    return false;
+  }
+  if (line.parameters.size() < fewest) {
+    ErrLine(kRequiredParameterMissing);
+    return false;
+  }
+  if (line.parameters.size() > most) {
+    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[most]);
+    return false;
+  }
+  return true;
 }
 
 std::string CommandTail() {

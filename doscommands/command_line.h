@@ -34,6 +34,13 @@ struct CommandLine {
 enum class Commas : bool { kSeparate, kKeep };
 CommandLine ParseCommandLine(std::string_view tail, Commas commas = Commas::kSeparate);
 
+// Says what is wrong with a line the way DOS says it ("Invalid switch -
+// /X", "Required parameter missing", "Too many parameters - X") and
+// answers false; true when it has only `switches` and `fewest` to `most`
+// parameters.
+bool CheckLine(const CommandLine& line, std::initializer_list<std::string_view> switches,
+               size_t fewest, size_t most);
+
 // The running program's command tail (the text at PSP:80h).
 std::string CommandTail();
 

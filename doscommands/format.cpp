@@ -170,17 +170,7 @@ void SpaceReport(uint8_t drive) {
 
 int FormatMain(platform::Machine&) {
   const CommandLine line = ParseCommandLine(CommandTail());
-  if (const Switch* unknown =
-          line.Unknown({"V", "Q", "U", "F", "B", "S", "T", "N", "1", "4", "8"})) {
-    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
-    return kFatal;
-  }
-  if (line.parameters.empty()) {
-    ErrLine(kRequiredParameterMissing);
-    return kFatal;
-  }
-  if (line.parameters.size() > 1) {
-    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[1]);
+  if (!CheckLine(line, {"V", "Q", "U", "F", "B", "S", "T", "N", "1", "4", "8"}, 1, 1)) {
     return kFatal;
   }
   const std::string& given = line.parameters[0];

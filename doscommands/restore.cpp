@@ -212,18 +212,7 @@ class Restore {
 
 int RestoreMain(platform::Machine&) {
   const CommandLine line = ParseCommandLine(CommandTail());
-  if (const Switch* unknown = line.Unknown({"S", "P", "M", "N", "B", "A", "E", "L", "D"})) {
-    ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);
-    return kSetupError;
-  }
-  if (line.parameters.size() < 2) {
-    ErrLine(kRequiredParameterMissing);
-    return kSetupError;
-  }
-  if (line.parameters.size() > 2) {
-    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[2]);
-    return kSetupError;
-  }
+  if (!CheckLine(line, {"S", "P", "M", "N", "B", "A", "E", "L", "D"}, 2, 2)) return kSetupError;
   const std::string& source = line.parameters[0];
   const std::string& target = line.parameters[1];
   if (source.size() != 2 || source[1] != ':' || !DriveExists(source) || !DriveExists(target)) {

@@ -15,18 +15,7 @@ namespace korvane::dos_commands {
 // puts on a disk is COMMAND.COM, from the directory given, else the PC's own.
 int SysMain(platform::Machine&) {
   const CommandLine line = ParseCommandLine(CommandTail());
-  if (!line.switches.empty()) {
-    ErrLine(std::string(kInvalidSwitch) + " - /" + line.switches[0].name);
-    return 1;
-  }
-  if (line.parameters.empty()) {
-    ErrLine(kRequiredParameterMissing);
-    return 1;
-  }
-  if (line.parameters.size() > 2) {
-    ErrLine(std::string(kTooManyParameters) + " - " + line.parameters[2]);
-    return 1;
-  }
+  if (!CheckLine(line, {}, 1, 2)) return 1;
   const std::string& target = line.parameters.back();
   if (target.size() != 2 || target[1] != ':' || !DriveExists(target)) {
     ErrLine(kInvalidDrive);
