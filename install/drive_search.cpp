@@ -106,8 +106,26 @@ void ShowMatch(const ProductRecord* product) {
   WriteAt(4, 7, line);
 }
 
-// Adds a found program and shows it; false when memory is short.
+// The file that `product`, found in `directory`, is started with.
+PatternText StartedFile(std::string_view directory, const ProductRecord* product) {
+  return PatternOf(directory, product->startFile.empty() ? product->programFile.view()
+                                                         : product->startFile.view());
+}
+
+// Whether `product` was found before as the very file that `directory`
+// holds, reached through another path.
+bool FoundAlready(const Search& search, std::string_view directory, const ProductRecord* product) {
+  const PatternText file = StartedFile(directory, product);
+  for (const FoundProgram* f = search.run.found.head; f != nullptr; f = f->next) {
+    if (f->product == product && SameFile(StartedFile(f->directory, product), file)) return true;
+  }
+  return false;
+}
+
+// Adds a found program and shows it, once for each program file; false
+// when memory is short.
 bool AddMatch(Search& search, std::string_view directory, ProductRecord* product) {
+  if (FoundAlready(search, directory, product)) return true;
   if (!AddFoundProgram(search.run.found, directory, product)) return false;
   ShowMatch(product);
   ++search.matches;

@@ -281,4 +281,11 @@ bool FileExists(std::string_view path) {
   return FindFirstEntry(path, kAnyAttribute, area);
 }
 
+bool SameFile(std::string_view first, std::string_view second) {
+  const PathText a(first);
+  const PathText b(second);
+  BeginCall();
+  return TheDos().SameFile(a.c_str(), b.c_str());
+}
+
 }  // namespace korvane::install

@@ -103,5 +103,8 @@ struct FindArea {
 [[nodiscard]] bool FindNextEntry(FindArea& area);
 // True when a file (any attribute) matches `path`.
 [[nodiscard]] bool FileExists(std::string_view path);
+// True when both paths name one existing file, also where the host reaches
+// one file through two paths (a link, such as /bin to /usr/bin).
+[[nodiscard]] bool SameFile(std::string_view first, std::string_view second);
 
 }  // namespace korvane::install

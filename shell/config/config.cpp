@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/config/sort_keys.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/safe_file_write.h"
 #include "shell/services/shell_state.h"
@@ -27,12 +28,11 @@ const WorkingStateReset kResetConfig{[] {
 struct ConfigPath {
   char text[sizeof ShellWorkingState::programDirectory + sizeof config_file::kFileName + 1];
   ConfigPath() {
-    const char* directory = TheShell().programDirectory;
-    const size_t length = strnlen(directory, sizeof ShellWorkingState::programDirectory - 1);
-    std::memcpy(text, directory, length);
-    size_t at = length;
-    if (at > 0 && text[at - 1] != '\\' && text[at - 1] != ':') text[at++] = '\\';
-    std::memcpy(text + at, config_file::kFileName, sizeof config_file::kFileName);
+    auto path = Bounded(text);
+    path.Copy(TheShell().programDirectory);
+    const size_t at = path.size();
+    if (at > 0 && text[at - 1] != '\\' && text[at - 1] != ':') path.AppendCut("\\");
+    path.AppendCut(config_file::kFileName);
   }
 };
 

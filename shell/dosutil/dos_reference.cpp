@@ -8,6 +8,7 @@
 #include "shell/help/marked_text.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/screen.h"
 
@@ -86,8 +87,8 @@ void RefreshField(const MenuItem* item, int action) {
            item->name[length] != '\0') {
       ++length;
     }
-    std::memcpy(field.value, item->name, length);
-    field.value[length] = '\0';
+    // The field holds far more than a command's name.
+    BoundedText<kNameColumns + 1>::Over(field.value).CopyCut(std::string_view(item->name, length));
   } else if (action == kLoadForField) {
     field.value[0] = '\0';
   }

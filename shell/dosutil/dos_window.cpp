@@ -10,6 +10,7 @@
 #include "shell/launch/launch.h"
 #include "shell/launch/pause_line.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/field_input.h"
@@ -82,41 +83,38 @@ void EnterSavedDirectory() {
   char saved[kDirBufferSize];
   saved[0] = '\0';
   if (!shell.handoffAddress.is_null()) {
-    std::strncpy(saved, Handoff().fileManagerDir(), sizeof saved - 1);
-    saved[sizeof saved - 1] = '\0';
+    Bounded(saved).CopyCut(Handoff().fileManagerDir());
   }
   if (saved[0] != '\0' && ChangeDriveAndDirectory(saved, true) == 0) (void)SelectDrive(kDriveC);
   LastDosError = 0;
   char path[kPathSize];
   (void)CurrentDirectory(path, true);
-  std::strcpy(shell.currentPath, path);
+  Bounded(shell.currentPath).Copy(path);
 }
 
 // Where the window leaves off, for the file manager and the next window.
 void SaveDirectory() {
   ShellWorkingState& shell = TheShell();
   if (shell.handoffAddress.is_null() || std::strcmp(shell.currentPath, kInvalidDrive) == 0) return;
-  char* saved = Handoff().fileManagerDir();
-  std::strncpy(saved, shell.currentPath, kDirBufferSize - 1);
-  saved[kDirBufferSize - 1] = '\0';
+  BoundedText<kDirBufferSize>::Over(Handoff().fileManagerDir()).CopyCut(shell.currentPath);
 }
 
 // "Current path is " and the path, its head given up for "(...)" from the
 // first backslash on that lets the rest fit.
-void ComposeTitle(char* title) {
+void ComposeTitle(char (&title)[kTitleColumns + 1]) {
   const char* path = TheShell().currentPath;
   const int room = kTitleColumns - static_cast<int>(sizeof kTitlePrefix - 1);
-  std::strcpy(title, kTitlePrefix);
+  Bounded(title).Copy(kTitlePrefix);
   if (static_cast<int>(std::strlen(path)) <= room) {
-    std::strcat(title, path);
+    Bounded(title).AppendCut(path);
     return;
   }
   const int tailRoom = room - static_cast<int>(sizeof kShortenedPath - 1);
   const char* tail = path;
   while (*tail != '\0' && (*tail != '\\' || static_cast<int>(std::strlen(tail)) > tailRoom)) ++tail;
   if (*tail == '\0') tail = path + std::strlen(path) - tailRoom;
-  std::strcat(title, kShortenedPath);
-  std::strcat(title, tail);
+  Bounded(title).AppendCut(kShortenedPath);
+  Bounded(title).AppendCut(tail);
 }
 
 // The rule of `row` with its joint in the list's box column.

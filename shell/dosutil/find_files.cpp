@@ -6,9 +6,11 @@
 #include "shell/files/drive_status.h"
 #include "shell/files/search_hooks.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/drive_search.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/shell_state.h"
+#include "shell/services/text_buffers.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 
@@ -43,16 +45,6 @@ char StartingDrive() {
   return TheShell().currentPath[0];
 }
 
-// Cuts the blanks off both ends of the pattern.
-void TrimPattern() {
-  size_t start = 0;
-  while (g_pattern[start] == ' ') ++start;
-  size_t end = std::strlen(g_pattern);
-  while (end > start && g_pattern[end - 1] == ' ') --end;
-  std::memmove(g_pattern, g_pattern + start, end - start);
-  g_pattern[end - start] = '\0';
-}
-
 // Whether the fields ask for a search; each failure has shown its box.
 bool FieldsValid() {
   const char letter = g_drive[0];
@@ -79,13 +71,13 @@ bool FieldsValid() {
 
 // The pattern as searched: ".*" is every file, and a name without a dot
 // finds that name with any extension.
-void CompletePattern(char* complete) {
+void CompletePattern(char (&complete)[kPatternLimit + 3]) {
   if (std::strcmp(g_pattern, ".*") == 0) {
-    std::strcpy(complete, "*.*");
+    Bounded(complete).Copy("*.*");
     return;
   }
-  std::strcpy(complete, g_pattern);
-  if (std::strchr(complete, '.') == nullptr) std::strcat(complete, ".*");
+  Bounded(complete).Copy(g_pattern);
+  if (std::strchr(complete, '.') == nullptr) Bounded(complete).AppendCut(".*");
 }
 
 // Searches the drive of the dialog; true when the walk ran to its end.
@@ -112,7 +104,7 @@ int RunFindFiles() {
   g_drive[1] = '\0';
   for (;;) {
     if (Form(g_findForm, "Find files") != key::kEnter) return 0;
-    TrimPattern();
+    RemoveBlanks(g_pattern, Blanks::kBoth);
     if (g_drive[0] >= 'a' && g_drive[0] <= 'z')
       g_drive[0] = static_cast<char>(g_drive[0] - 'a' + 'A');
     if (!FieldsValid()) continue;

@@ -7,6 +7,7 @@
 #include "shell/files/drive_status.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/keyboard.h"
@@ -137,7 +138,7 @@ char AskForDrive() {
 // "Format another diskette (Y/N)? ", preset N: true for Y.
 bool AskForAnother() {
   for (;;) {
-    std::strcpy(g_anotherText, "N");
+    Bounded(g_anotherText).Copy("N");
     if (Form(g_anotherForm, "") != key::kEnter) return false;
     const char answer = g_anotherText[0];
     if (answer == 'Y' || answer == 'y') return true;
@@ -156,9 +157,9 @@ int FormatDiskettes(int) {
     DrawFunctionKeyBar(&cleared);
     const char letter = AskForDrive();
     if (letter == 0) break;
-    std::strcpy(g_formattingText, kFormattingText);
+    Bounded(g_formattingText).Copy(kFormattingText);
     *std::strchr(g_formattingText, '@') = letter;
-    std::strcpy(TheFormatState().progress, "  0% Complete ");
+    Bounded(TheFormatState().progress).Copy("  0% Complete ");
     void* saved = DrawDialog(g_formattingWindow, nullptr);
     const bool formatted = FormatDiskette(letter);
     RestoreArea(saved);

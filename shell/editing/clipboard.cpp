@@ -10,6 +10,7 @@
 #include "shell/menus/menu_set_writer.h"
 #include "shell/menus/menu_tree.h"
 #include "shell/menus/safe_set_write.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
@@ -25,7 +26,7 @@ int Done(int argument) {
 
 // CLIP.SET in the program directory.
 void ClipboardPath(char (&path)[96]) {
-  JoinPath(path, sizeof path, TheShell().programDirectory, "CLIP.SET");
+  JoinPath(path, TheShell().programDirectory, "CLIP.SET");
 }
 
 // The items to write into the clipboard, in menu order: the selected ones
@@ -64,7 +65,7 @@ void WriteClipboard(uint16_t stream, const void* data) {
   }
   BuildMenu(root, Numbering::kRenumber);
   char signature[sizeof kMenuSetSignature];
-  std::strcpy(signature, kMenuSetSignature);
+  Bounded(signature).Copy(kMenuSetSignature);
   MenuSetFile header{};
   header.signature = signature;
   header.rootMenu = root;

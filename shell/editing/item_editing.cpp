@@ -8,8 +8,10 @@
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/text_buffers.h"
 #include "shell/ui/file_error.h"
+#include "shell/ui/format_text.h"
 #include "shell/ui/help_context.h"
 #include "shell/ui/memory.h"
 
@@ -31,12 +33,9 @@ char* ProgramData() {
   const size_t length =
       std::strlen(buffers.programDirectory) + 3 + std::strlen(buffers.startingCommand);
   auto* data = static_cast<char*>(MemAlloc(length + 1));
-  std::strcpy(data, buffers.programDirectory);
-  std::strcat(data, ",");
   const char pause = buffers.pause[0];
-  std::strcat(data, pause == 'y' || pause == 'Y' ? "Y" : "N");
-  std::strcat(data, ",");
-  std::strcat(data, buffers.startingCommand);
+  FormatText(std::span<char>(data, length + 1), "%s,%s,%s", buffers.programDirectory,
+             pause == 'y' || pause == 'Y' ? "Y" : "N", buffers.startingCommand);
   return data;
 }
 
@@ -48,21 +47,17 @@ void SplitProgramData(const char* data) {
   if (data == nullptr) return;
   const char* comma = std::strchr(data, ',');
   const size_t directory = comma ? static_cast<size_t>(comma - data) : std::strlen(data);
-  const size_t kept = directory < sizeof buffers.programDirectory - 1
-                          ? directory
-                          : sizeof buffers.programDirectory - 1;
-  std::memcpy(buffers.programDirectory, data, kept);
-  buffers.programDirectory[kept] = '\0';
+  Bounded(buffers.programDirectory).CopyCut(std::string_view(data, directory));
   if (comma == nullptr) return;
   const char* pause = comma + 1;
   const char* second = std::strchr(pause, ',');
   if (second == nullptr) {
-    CopyInto(buffers.pause, pause);
+    Bounded(buffers.pause).CopyCut(pause);
     return;
   }
   buffers.pause[0] = second > pause ? pause[0] : '\0';
   buffers.pause[1] = '\0';
-  CopyInto(buffers.startingCommand, second + 1);
+  Bounded(buffers.startingCommand).CopyCut(second + 1);
 }
 
 // What an edit replaces, kept until the save has told whether it stays.
@@ -92,20 +87,20 @@ bool AskNewText(const MenuItem* item, ItemText& text) {
   EditBuffers& buffers = TheEditBuffers();
   switch (item->type) {
     case kSubmenuItem:
-      CopyInto(buffers.submenuName, item->name ? item->name : "");
+      Bounded(buffers.submenuName).CopyCut(item->name ? item->name : "");
       if (Form(SubmenuForm(), "Edit a submenu item") != key::kEnter) return false;
       RemoveBlanks(buffers.submenuName, Blanks::kTrailing);
       text = {CopyString(buffers.submenuName), CopyString(buffers.submenuName)};
       return true;
     case kProgramItem:
-      CopyInto(buffers.itemName, item->name ? item->name : "");
+      Bounded(buffers.itemName).CopyCut(item->name ? item->name : "");
       SplitProgramData(item->data.text);
       if (ProgramForm("Edit a program item") != key::kEnter) return false;
       text = {CopyString(buffers.itemName), ProgramData()};
       return true;
     case kLinkedSetItem:
-      CopyInto(buffers.itemName, item->name ? item->name : "");
-      CopyInto(buffers.menuSetName, item->data.text ? item->data.text : "");
+      Bounded(buffers.itemName).CopyCut(item->name ? item->name : "");
+      Bounded(buffers.menuSetName).CopyCut(item->data.text ? item->data.text : "");
       if (AskMenuSetName(LinkedSetForm(), "Edit a linked menu set item") != key::kEnter) {
         return false;
       }
@@ -187,7 +182,7 @@ int AddProgram(int argument) {
   if (menu == nullptr || RefuseTooManyItems(menu, 1)) return 0;
   EditBuffers& buffers = TheEditBuffers();
   buffers.itemName[0] = buffers.startingCommand[0] = buffers.programDirectory[0] = '\0';
-  CopyInto(buffers.pause, "N");
+  Bounded(buffers.pause).Copy("N");
   if (ProgramForm("Add a program") != key::kEnter) return 0;
   MenuItem* item = NewMenuItem();
   FillProgramItem(item);

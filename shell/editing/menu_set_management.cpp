@@ -14,6 +14,7 @@
 #include "shell/menus/menu_set_reader.h"
 #include "shell/menus/menu_set_writer.h"
 #include "shell/menus/safe_set_write.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/recovery.h"
@@ -50,7 +51,7 @@ const char* LastSeparator(const char* path) {
 bool IsDirectory(const char* name) {
   if (std::strpbrk(name, "*?/") != nullptr) return false;
   char path[96];
-  CopyInto(path, name);
+  Bounded(path).CopyCut(name);
   size_t length = std::strlen(path);
   const bool drive = length >= 2 && path[1] == ':';
   const char* rest = drive ? path + 2 : path;
@@ -69,26 +70,26 @@ bool IsDirectory(const char* name) {
 // drive or a leading backslash is taken in the DOS current directory.
 void FullPath(const char* name, char (&full)[132]) {
   if (name[0] != '\0' && name[1] == ':' && name[2] == '\\') {
-    CopyInto(full, name);
+    Bounded(full).CopyCut(name);
     return;
   }
   char directory[kCurrentDirSize + 2];
   if (name[0] != '\0' && name[1] == ':') {
-    directory[0] = Upper(name[0]);
-    std::strcpy(directory + 1, ":\\");
+    const char drive[] = {Upper(name[0]), ':', '\\', '\0'};
+    Bounded(directory).Copy(drive);
     if (CurrentDirOfDrive(static_cast<uint8_t>(directory[0] - 'A' + 1)) == 0) {
-      std::strcat(directory, DriveDirText());
+      Bounded(directory).AppendCut(DriveDirText());
     }
-    JoinPath(full, sizeof full, directory, name + 2);
+    JoinPath(full, directory, name + 2);
     return;
   }
   ReadCurrentPath();
   if (name[0] == '\\') {
     const char drive[3] = {TheShell().currentPath[0], ':', '\0'};
-    JoinPath(full, sizeof full, drive, name + 1);
+    JoinPath(full, drive, name + 1);
     return;
   }
-  JoinPath(full, sizeof full, TheShell().currentPath, name);
+  JoinPath(full, TheShell().currentPath, name);
 }
 
 // Makes the directory of the set at `path` current and notes where the set
@@ -106,11 +107,7 @@ void SetMenuSetPaths(const char* path) {
   const char* directory = path[0] != '\0' && path[1] == ':' ? path + 2 : path;
   if (directory < file) {
     char part[96];
-    CopyCut(part,
-            static_cast<size_t>(file - directory) + 1 < sizeof part
-                ? static_cast<size_t>(file - directory) + 1
-                : sizeof part,
-            directory);
+    Bounded(part).CopyCut(std::string_view(directory, static_cast<size_t>(file - directory)));
     const size_t length = std::strlen(part);
     if (length > 1 && part[length - 1] == '\\') part[length - 1] = '\0';
     if (!DosChangeDir(part)) LastDosError = 0;
@@ -118,12 +115,12 @@ void SetMenuSetPaths(const char* path) {
   ReadCurrentPath();
   ShellWorkingState& shell = TheShell();
   const HandoffBlock handoff = Handoff();
-  CopyInto(shell.menuSetDirectory, shell.currentPath);
-  CopyCut(handoff.menuSetDir(), kDirBufferSize, shell.currentPath);
+  Bounded(shell.menuSetDirectory).CopyCut(shell.currentPath);
+  BoundedText<kDirBufferSize>::Over(handoff.menuSetDir()).CopyCut(shell.currentPath);
   handoff.setReturnItemOffset(0);
-  CopyInto(shell.menuSetName, file);
-  CopyCut(handoff.menuSetName(), kMenuSetNameSize, file);
-  JoinPath(shell.menuSetPath, sizeof shell.menuSetPath, shell.menuSetDirectory, file);
+  Bounded(shell.menuSetName).CopyCut(file);
+  BoundedText<kMenuSetNameSize>::Over(handoff.menuSetName()).CopyCut(file);
+  JoinPath(shell.menuSetPath, shell.menuSetDirectory, file);
   Free(CurrentMenuSet->fileName);
   CurrentMenuSet->fileName = CopyString(shell.menuSetPath);
 }
@@ -134,7 +131,7 @@ void StartMenuSetChain(const char* name) {
   FullPath(name, full);
   const HandoffBlock handoff = Handoff();
   handoff.setLinkDepth(0);
-  CopyCut(handoff.linkPath(1), kLinkStackPathSize, full);
+  BoundedText<kLinkStackPathSize>::Over(handoff.linkPath(1)).CopyCut(full);
   SwitchMenuSet(full);
 }
 
@@ -143,7 +140,7 @@ void ShowMenuAt(Menu* menu, int index, const char* title) {
   NavigationState& navigation = TheNavigation();
   menu->cursorIndex = static_cast<uint16_t>(index < 0 ? 0 : index);
   navigation.currentMenu = menu;
-  CopyInto(navigation.title, title);
+  Bounded(navigation.title).CopyCut(title);
   TheShell().topLevel = menu->parentItem == nullptr && LinkDepth() == 0;
 }
 
@@ -151,7 +148,7 @@ void ShowMenuAt(Menu* menu, int index, const char* title) {
 void LoseTheWayBack() {
   Handoff().setLinkDepth(0);
   TheShell().topLevel = true;
-  CopyInto(TheNavigation().title, MainMenuTitle());
+  Bounded(TheNavigation().title).CopyCut(MainMenuTitle());
   ShowError("Korvane can't get back to the previous menu set.");
 }
 
@@ -161,14 +158,14 @@ void LoseTheWayBack() {
 void BrowseForMenuSet() {
   EditBuffers& buffers = TheEditBuffers();
   char saved[sizeof TheShell().currentPath];
-  CopyInto(saved, TheShell().currentPath);
+  Bounded(saved).Copy(TheShell().currentPath);
   if (!ChangeDriveAndDirectory(buffers.menuSetName)) return;
   if (OpenFileManager("*.SET", true) == key::kEnter && PickedFileName()[0] != '\0') {
-    CopyInto(buffers.menuSetName, PickedFileName());
+    Bounded(buffers.menuSetName).CopyCut(PickedFileName());
   } else {
     const size_t length = std::strlen(buffers.menuSetName);
     if (length == 0 || buffers.menuSetName[length - 1] != '\\') {
-      CopyCut(buffers.menuSetName + length, sizeof buffers.menuSetName - length, "\\");
+      Bounded(buffers.menuSetName).AppendCut("\\");
     }
   }
   (void)ChangeDriveAndDirectory(saved);
@@ -182,7 +179,7 @@ void WriteEmptySet(uint16_t stream, const void* header) {
 // title or items. False after the message.
 bool WriteNewMenuSet(const char* name) {
   char signature[sizeof kMenuSetSignature];
-  std::strcpy(signature, kMenuSetSignature);
+  Bounded(signature).Copy(kMenuSetSignature);
   Menu root{};
   MenuSetFile header{};
   header.signature = signature;
@@ -222,10 +219,10 @@ bool ConfirmOverwrite() {
 void StartWithCurrentPath() {
   EditBuffers& buffers = TheEditBuffers();
   ReadCurrentPath();
-  CopyInto(buffers.menuSetName, TheShell().currentPath);
+  Bounded(buffers.menuSetName).CopyCut(TheShell().currentPath);
   const size_t length = std::strlen(buffers.menuSetName);
   if (length == 0 || buffers.menuSetName[length - 1] != '\\') {
-    CopyCut(buffers.menuSetName + length, sizeof buffers.menuSetName - length, "\\");
+    Bounded(buffers.menuSetName).AppendCut("\\");
   }
 }
 
@@ -244,8 +241,11 @@ MenuSetName CheckMenuSetName(char (&name)[81]) {
       return MenuSetName::kRejected;
     }
   } else {
-    const size_t length = std::strlen(name);
-    CopyCut(name + length, sizeof name - length, ".SET");
+    // A name with no room left for its extension would name another file.
+    if (!Bounded(name).Append(".SET")) {
+      ShowError("You must enter a valid filename.");
+      return MenuSetName::kRejected;
+    }
   }
   const char* separator = LastSeparator(name);
   if (!CheckFileName(separator ? separator + 1 : name, Wildcards::kRefused)) {
@@ -340,7 +340,7 @@ int AddLinkedItem(int argument) {
 
 void SwitchMenuSet(const char* path) {
   char copy[132];
-  CopyInto(copy, path);
+  Bounded(copy).CopyCut(path);
   MenuSetFile* header = NewMenuSetFile(copy);
   if (LoadMenuSet(header, copy, 0, MenuSetKind::kMenuSet).header == nullptr) {
     FreeMenuSet(header);
@@ -359,18 +359,19 @@ void OpenLinkedSet(MenuItem* item) {
     ShowError("Linked menu sets can be only 5 levels deep.");
     return;
   }
-  CopyCut(handoff.linkPath(depth + 1), kLinkStackPathSize, TheShell().menuSetPath);
+  BoundedText<kLinkStackPathSize>::Over(handoff.linkPath(depth + 1))
+      .CopyCut(TheShell().menuSetPath);
   handoff.setLinkItemOffset(depth + 1, ItemPosition(*CurrentMenuSet, item));
   handoff.setLinkDepth(static_cast<uint16_t>(depth + 1));
   EditBuffers& buffers = TheEditBuffers();
-  CopyInto(buffers.menuSetName, item->data.text ? item->data.text : "");
+  Bounded(buffers.menuSetName).CopyCut(item->data.text ? item->data.text : "");
   NavigationState& navigation = TheNavigation();
   char savedTitle[sizeof navigation.title];
-  CopyInto(savedTitle, navigation.title);
-  CopyInto(navigation.title, item->name ? item->name : "");
+  Bounded(savedTitle).Copy(navigation.title);
+  Bounded(navigation.title).CopyCut(item->name ? item->name : "");
   SwitchMenuSet(buffers.menuSetName);
   handoff.setLinkDepth(depth);
-  CopyInto(navigation.title, savedTitle);
+  Bounded(navigation.title).Copy(savedTitle);
 }
 
 void ReturnToParentSet() {
@@ -379,7 +380,7 @@ void ReturnToParentSet() {
   if (depth == 0) return;
   handoff.setLinkDepth(static_cast<uint16_t>(depth - 1));
   char path[kLinkStackPathSize + 1];
-  CopyInto(path, handoff.linkPath(depth));
+  Bounded(path).CopyCut(handoff.linkPath(depth));
   const uint32_t offset = handoff.linkItemOffset(depth);
   MenuSetFile* header = NewMenuSetFile(path);
   const MenuSetLoad load = LoadMenuSet(header, path, offset, MenuSetKind::kMenuSet);
@@ -403,7 +404,7 @@ void ReturnToParentSet() {
 void ReturnToFirstSet() {
   const HandoffBlock handoff = Handoff();
   char path[kLinkStackPathSize + 1];
-  CopyInto(path, handoff.linkPath(1));
+  Bounded(path).CopyCut(handoff.linkPath(1));
   handoff.setLinkDepth(0);
   SwitchMenuSet(path);
   TheShell().topLevel = TheNavigation().currentMenu->parentItem == nullptr;
@@ -416,10 +417,10 @@ const char* LinkedSetTitle() {
   if (depth == 0) return MainMenuTitle();
   MenuItem* item = ReadMenuItemAt(handoff.linkPath(depth), handoff.linkItemOffset(depth));
   if (item != nullptr && item->name != nullptr && item->type == kLinkedSetItem) {
-    CopyInto(title, item->name);
+    Bounded(title).CopyCut(item->name);
   } else {
     LoseTheWayBack();
-    CopyInto(title, MainMenuTitle());
+    Bounded(title).CopyCut(MainMenuTitle());
   }
   FreeItemList(item);
   return title;

@@ -6,6 +6,7 @@
 #include "shell/files/file_commands.h"
 #include "shell/files/file_list.h"
 #include "shell/files/file_manager.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
@@ -31,7 +32,7 @@ int CarryOut() {
   const Menu& directories = state.directoryList;
   Menu& files = state.fileList;
   char destination[kJoinedPathSize];
-  std::strcpy(destination, directories.title);
+  Bounded(destination).CopyCut(directories.title);
   int chosen = 0;
   for (const MenuItem* item = directories.firstItem; item != nullptr; item = item->next) {
     if (item->selectionMark == 0) continue;
@@ -43,7 +44,7 @@ int CarryOut() {
     EntryName(item->name, name);
     char joined[kJoinedPathSize];
     JoinPath(destination, name, joined);
-    std::strcpy(destination, joined);
+    Bounded(destination).Copy(joined);
   }
   if (std::strlen(destination) > kLongestDestination) {
     ShowError(g_moving ? "You can't move files to that directory. The path is too long."
@@ -116,7 +117,7 @@ int CopyOrMoveFiles(bool move) {
                         : "Select a directory to copy files to, then press F10.",
                    &CarryOut);
   char back[kPathSize + 1];
-  std::strcpy(back, state.fileList.title);
+  Bounded(back).CopyCut(state.fileList.title);
   if (ChangeDriveAndDirectory(back, true) == 0) {
     FreeEntries(&state.fileList);
     ReadDirectory(&state.fileList, ListContents::kFilesAndDirectories);

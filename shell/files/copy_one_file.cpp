@@ -3,6 +3,7 @@
 #include "shell/files/copy_move.h"
 #include "shell/files/drive_status.h"
 #include "shell/files/file_manager.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
@@ -29,8 +30,8 @@ int SkipOrCancel(KeyCode key) {
 // be opened) holds already.
 int AlreadyExists(const char* path) {
   char text[kPathBuffer];
-  std::strcpy(text, path);
-  std::strcat(text, " already exists.");
+  Bounded(text).CopyCut(path);
+  Bounded(text).AppendCut(" already exists.");
   return SkipOrCancel(TwoLineBox(text, "", kErrorTitle, kAllowF10 | kAllowEsc));
 }
 
@@ -104,8 +105,8 @@ uint16_t ReplaceCheck(const char* destinationPath) {
     return MessageBox(kAllowF10 | kAllowEsc, box, kErrorTitle);
   }
   char text[kPathBuffer];
-  std::strcpy(text, "About to replace ");
-  std::strcat(text, destinationPath);
+  Bounded(text).Copy("About to replace ");
+  Bounded(text).AppendCut(destinationPath);
   return TwoLineBox(text, "", kCautionTitle, kAllowEnter | kAllowF10 | kAllowEsc);
 }
 
@@ -116,10 +117,10 @@ int CopyOneFile(const char* sourceDir, const char* name, const char* destination
   JoinPath(sourceDir, name, source);
   JoinPath(destinationDir, name, destination);
   char status[2 * kPathBuffer];
-  std::strcpy(status, transfer == Transfer::kMove ? "Moving " : "Copying ");
-  std::strcat(status, source);
-  std::strcat(status, " to ");
-  std::strcat(status, destinationDir);
+  Bounded(status).CopyCut(transfer == Transfer::kMove ? "Moving " : "Copying ");
+  Bounded(status).AppendCut(source);
+  Bounded(status).AppendCut(" to ");
+  Bounded(status).AppendCut(destinationDir);
   ShowStatusLine(status);
 
   DisketteSwap(source[0]);
@@ -199,10 +200,10 @@ int MoveOneFileByRename(const char* sourceDir, const char* sourceName, const cha
   JoinPath(sourceDir, sourceName, source);
   JoinPath(destinationDir, destinationName, destination);
   char status[2 * kPathBuffer];
-  std::strcpy(status, move == MoveFlag::kMove ? "Moving " : "Renaming ");
-  std::strcat(status, source);
-  std::strcat(status, " to ");
-  std::strcat(status, move == MoveFlag::kMove ? destinationDir : destinationName);
+  Bounded(status).CopyCut(move == MoveFlag::kMove ? "Moving " : "Renaming ");
+  Bounded(status).AppendCut(source);
+  Bounded(status).AppendCut(" to ");
+  Bounded(status).AppendCut(move == MoveFlag::kMove ? destinationDir : destinationName);
   ShowStatusLine(status);
 
   bool replacing = false;

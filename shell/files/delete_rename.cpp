@@ -5,6 +5,7 @@
 #include "shell/files/file_commands.h"
 #include "shell/files/file_list.h"
 #include "shell/files/file_manager.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/file_name_check.h"
 #include "shell/ui/dialog.h"
@@ -64,8 +65,8 @@ int CheckNewName(char* name, const char* oldName, bool directories) {
   if (found < 0) return 0;
   if (found == 0) {
     char text[40];
-    std::strcpy(text, name);
-    std::strcat(text, " already exists.");
+    Bounded(text).CopyCut(name);
+    Bounded(text).AppendCut(" already exists.");
     return Refused(text, "") ? -1 : 0;
   }
   return 1;
@@ -91,8 +92,8 @@ int DeleteEntries(bool directories) {
     char path[kPathBuffer];
     JoinPath(list->title, name, path);
     char status[kPathBuffer + 16];
-    std::strcpy(status, "Deleting ");
-    std::strcat(status, path);
+    Bounded(status).Copy("Deleting ");
+    Bounded(status).AppendCut(path);
     ShowStatusLine(status);
     const bool done = directories ? DosRemoveDir(path) : DosDelete(path);
     if (!done) {
@@ -130,8 +131,8 @@ int RenameEntries(bool directories) {
     char oldName[13];
     EntryName(item->name, oldName);
     char title[32];
-    std::strcpy(title, "Rename ");
-    std::strcat(title, oldName);
+    Bounded(title).Copy("Rename ");
+    Bounded(title).AppendCut(oldName);
     int verdict = 0;
     newName[0] = '\0';
     while (verdict == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shell/services/bounded_text.h"
 #include "shell/ui/format_text.h"
 
 namespace korvane {
@@ -147,21 +148,18 @@ void EntryName(const char* line, char* name) {
   if (IsParentLine(line)) end = 0;
   int base = end;
   while (base > 0 && line[base - 1] == ' ') --base;
-  std::memcpy(name, line, static_cast<size_t>(base));
-  int length = base;
+  auto text = BoundedText<kEntryNameSize>::Over(name);
+  text.CopyCut(std::string_view(line, static_cast<size_t>(base)));
   if (IsParentLine(line)) {
-    std::memcpy(name, "..", 2);
-    name[2] = '\0';
+    text.Copy("..");
     return;
   }
   if (end < kNameColumns && line[end] == '.') {
     int stop = end;
     while (stop < kNameColumns && line[stop] != kBox) ++stop;
     while (stop > end && line[stop - 1] == ' ') --stop;
-    std::memcpy(name + length, line + end, static_cast<size_t>(stop - end));
-    length += stop - end;
+    text.AppendCut(std::string_view(line + end, static_cast<size_t>(stop - end)));
   }
-  name[length] = '\0';
 }
 
 }  // namespace korvane

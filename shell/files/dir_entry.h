@@ -9,6 +9,8 @@ namespace korvane {
 // The width of an entry line and of the buffer that holds it.
 constexpr int kEntryLineLength = 44;
 constexpr int kEntryTextSize = 46;
+// An entry's name and extension ("README.TXT") and its zero.
+constexpr int kEntryNameSize = 13;
 
 // One entry of a file or directory list: a text-line item of the list
 // engine followed by its entry line.
@@ -64,7 +66,7 @@ void BuildEntryLine(const FoundFile& file, const DateTimeStyle& style, char* lin
 // The size of a file read back from columns 36-43.
 [[nodiscard]] uint32_t EntrySize(const char* line);
 // The name with extension taken back from the line ("README.TXT"), into
-// `name` (13 bytes).
+// `name` (kEntryNameSize bytes).
 void EntryName(const char* line, char* name);
 // Rewrites the name columns of `line` with `name`.
 void WriteEntryName(char* line, const char* name);

@@ -6,6 +6,7 @@
 #include "shell/files/file_list.h"
 #include "shell/files/file_manager.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/file_name_check.h"
 #include "shell/ui/dialog.h"
@@ -105,8 +106,8 @@ int MakeADirectory() {
     if (found < 0) continue;
     if (found == 0) {
       char text[40];
-      std::strcpy(text, name);
-      std::strcat(text, " already exists.");
+      Bounded(text).Copy(name);
+      Bounded(text).AppendCut(" already exists.");
       ShowError(text);
       continue;
     }
@@ -145,9 +146,9 @@ int ChangeTheCurrentDirectory() {
   for (;;) {
     if (Form(form, "Change current directory") != key::kEnter) return key::kEsc;
     if (text[0] == '\0') continue;
-    std::strcpy(state.field, text);
+    Bounded(state.field).Copy(text);
     char work[kPathSize + 1];
-    std::strcpy(work, text);
+    Bounded(work).Copy(text);
     bool explained = false;
     if (ProcessFieldText(list, work, explained) != 0) {
       FreeEntries(list);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/files/file_list.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/drive_search.h"
 #include "shell/ui/dialog.h"
@@ -14,8 +16,9 @@ constexpr uint16_t kInvalidDriveError = 15;
 constexpr uint16_t kNotReadyError = 21;
 
 // A stored text with the drive letter put in at its underscore.
-void WithLetter(char* out, const char* text, char letter) {
-  std::strcpy(out, text);
+template <size_t N>
+void WithLetter(char (&out)[N], const char* text, char letter) {
+  Bounded(out).CopyCut(text);
   if (char* underscore = std::strchr(out, '_'); underscore != nullptr) *underscore = letter;
 }
 
@@ -78,7 +81,7 @@ int CurrentDirectory(char* buffer, bool substituting) {
     SelectDrive(2);
     if (CurrentDirWithDrive(buffer) == nullptr) {
       LastDosError = 0;
-      std::strcpy(buffer, "[invalid drive]");
+      BoundedText<kPathSize>::Over(buffer).Copy("[invalid drive]");
     }
     return 0;
   }

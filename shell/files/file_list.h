@@ -88,7 +88,8 @@ DirEntry* InsertDirectoryEntry(Menu* list, const FoundFile& found);
 // The line style of the configuration.
 [[nodiscard]] DateTimeStyle ConfiguredStyle();
 
-// Sorts `list` by the configured order (directories and files apart).
+// Sorts `list` in place by the configured order (directories and files
+// apart); it takes no memory.
 void SortList(Menu* list);
 
 // Numbers `list`'s items from 0 and recounts them.

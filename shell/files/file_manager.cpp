@@ -9,6 +9,7 @@
 #include "shell/files/file_manager_screen.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/drive_search.h"
 #include "shell/services/file_name_check.h"
@@ -140,7 +141,7 @@ KeyCode EditInputField(Menu* list, KeyCode key) {
 bool EnterText(Menu* list) {
   FileManagerState& state = TheFileManager();
   char text[kPathSize + 1];
-  std::strcpy(text, state.field);
+  Bounded(text).Copy(state.field);
   if (text[0] == '\0') return false;
   const DirEntry* current = CurrentEntry(list);
   char currentName[13] = "";
@@ -304,9 +305,9 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
     }
     char newPattern[16];
     newPattern[0] = '\0';
-    if (pattern[0] == '.') std::strcpy(newPattern, "*");
-    std::strncat(newPattern, pattern, 12);
-    if (std::strchr(newPattern, '.') == nullptr) std::strcat(newPattern, ".*");
+    if (pattern[0] == '.') Bounded(newPattern).Copy("*");
+    Bounded(newPattern).AppendCut(std::string_view(pattern, strnlen(pattern, 12)));
+    if (std::strchr(newPattern, '.') == nullptr) Bounded(newPattern).AppendCut(".*");
     if (last != nullptr) {
       // The directory part, with the root's backslash kept.
       if (last == rest) {
@@ -323,7 +324,7 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
       ShowError(NamesADirectory(rest) ? "Can't change to that directory." : kNotValid);
       return changed ? 1 : 0;
     }
-    std::strcpy(TheFileManager().pattern, newPattern);
+    Bounded(TheFileManager().pattern).CopyCut(newPattern);
     return 1;
   }
   length = std::strlen(rest);
@@ -341,15 +342,15 @@ int ProcessFieldText(Menu* list, char* text, bool& explained) {
 KeyCode OpenFileManager(const char* pattern, bool pickMode) {
   FileManagerState& state = TheFileManager();
   FunctionKeyBar* previousBar = TheNavigation().currentBar;
-  std::strncpy(state.pattern, pattern, sizeof state.pattern - 1);
+  Bounded(state.pattern).CopyCut(pattern);
   state.pickMode = pickMode;
   state.pendingCommand = kNoCommand;
   state.pickedName[0] = '\0';
   ResetTotal();
   if (!pickMode && !TheShell().handoffAddress.is_null()) {
     char saved[kPathSize + 1];
-    std::strncpy(saved, Handoff().fileManagerDir(), kPathSize);
-    saved[kPathSize] = '\0';
+    const char* stored = Handoff().fileManagerDir();
+    Bounded(saved).CopyCut(std::string_view(stored, strnlen(stored, kPathSize)));
     if (saved[0] != '\0') (void)ChangeDriveAndDirectory(saved, true);
     LastDosError = 0;
   }
@@ -360,10 +361,7 @@ KeyCode OpenFileManager(const char* pattern, bool pickMode) {
   if (!pickMode) {
     ReadCurrentPath();
     if (!TheShell().handoffAddress.is_null()) {
-      char* saved = Handoff().fileManagerDir();
-      const size_t length = strnlen(TheShell().currentPath, kPathSize - 1);
-      std::memcpy(saved, TheShell().currentPath, length);
-      saved[length] = '\0';
+      BoundedText<kDirBufferSize>::Over(Handoff().fileManagerDir()).CopyCut(TheShell().currentPath);
     }
   }
   FreeEntries(&state.fileList);
@@ -382,14 +380,14 @@ KeyCode RunDirectoryList(const char* prompt, DirectoryListAction onF10) {
   Menu* previous = state.activeList;
   const char* previousPrompt = g_chooserPrompt;
   char pattern[sizeof state.pattern];
-  std::strcpy(pattern, state.pattern);
+  Bounded(pattern).Copy(state.pattern);
   g_chooserPrompt = prompt;
   void* screen = SaveArea(1, 1, kScreenColumns, kScreenRows);
   FreeEntries(&state.directoryList);
   ReadDirectory(&state.directoryList, ListContents::kDirectoriesOnly);
   const KeyCode key = RunList(&state.directoryList, onF10);
   FreeEntries(&state.directoryList);
-  std::strcpy(state.pattern, pattern);
+  Bounded(state.pattern).Copy(pattern);
   g_chooserPrompt = previousPrompt;
   state.activeList = previous;
   RestoreArea(screen);

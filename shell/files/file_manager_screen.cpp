@@ -6,6 +6,7 @@
 #include "shell/files/file_manager_screen.h"
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/ui/format_text.h"
 #include "shell/ui/screen.h"
 
@@ -101,7 +102,7 @@ void DrawCounters(const Menu* list) {
   char text[64];
   char directoryCount[32];
   if (!directoryList && TheShellConfig().directoriesHidden != 0) {
-    std::strcpy(directoryCount, "<DIR>s hidden  ");
+    Bounded(directoryCount).Copy("<DIR>s hidden  ");
   } else {
     CountText(directoryCount, directories, " <DIR>", " <DIR>s", 15);
   }

@@ -6,6 +6,7 @@
 #include "shell/files/file_list.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/recovery.h"
 #include "shell/services/working_state.h"
@@ -125,7 +126,8 @@ void FillBlankRow(char* row) {
 }
 
 // Steps 1-9 of a read; throws when memory runs out.
-void FillList(Menu* list, ListContents contents, char* search, ReadChains& chains) {
+void FillList(Menu* list, ListContents contents, char (&search)[kJoinedPathSize],
+              ReadChains& chains) {
   size_t length = std::strlen(search);
   if (length == 0 || search[length - 1] != '\\') search[length++] = '\\';
   search[length] = '\0';
@@ -138,11 +140,12 @@ void FillList(Menu* list, ListContents contents, char* search, ReadChains& chain
   const char* pattern = TheFileManager().pattern[0] != '\0' ? TheFileManager().pattern : "*.*";
   const bool allFiles = std::strcmp(pattern, "*.*") == 0;
   if (directories) {
-    std::strcpy(search + length, "*.*");
+    Bounded(search).AppendCut("*.*");
     ReadPass(list, chains, search, kDirectoryMask, true, files && allFiles);
   }
   if (files && !(directories && allFiles)) {
-    std::strcpy(search + length, pattern);
+    search[length] = '\0';
+    Bounded(search).AppendCut(pattern);
     ReadPass(list, chains, search, 0, false, true);
   }
 }
@@ -191,9 +194,7 @@ int ReadDirectory(Menu* list, ListContents contents) {
     FillBlankRow(row);
     list->blankRowText = row;
   }
-  const size_t kept = length < kPathSize - 1 ? length : kPathSize - 1;
-  std::memcpy(list->title, path, kept);
-  list->title[kept] = '\0';
+  BoundedText<kPathSize>::Over(list->title).CopyCut(path);
 
   if (std::strcmp(path, kInvalidDrive) != 0) {
     ReadChains chains{};
@@ -216,12 +217,7 @@ int ReadDirectory(Menu* list, ListContents contents) {
   }
   state.readingState = 2;
   SetBusyBoxSecondLine("Korvane is sorting the directory...");
-  try {
-    SortList(list);
-  } catch (const RecoveryJump& jump) {
-    // No memory for sorting: the list stays in the order DOS gave.
-    if (jump.value != kOutOfMemory) throw;
-  }
+  SortList(list);
   RecountEntries(list);
   list->cursorIndex = 0;
   list->topItem = list->firstItem;
@@ -242,14 +238,15 @@ void RecountEntries(Menu* list) {
 
 void ComposeDisplayPath(const Menu* list) {
   char* out = TheFileManager().displayPath;
-  std::strncpy(out, list->title != nullptr ? list->title : "", kPathSize);
-  out[kPathSize] = '\0';
+  auto display = Bounded(TheFileManager().displayPath);
+  const char* title = list->title != nullptr ? list->title : "";
+  display.CopyCut(std::string_view(title, strnlen(title, kPathSize)));
   size_t length = std::strlen(out);
   while (length > 0 && out[length - 1] == ' ') out[--length] = '\0';
   if (std::strcmp(out, kInvalidDrive) == 0) return;
-  if (length == 0 || out[length - 1] != '\\') out[length++] = '\\';
+  if (length == 0 || out[length - 1] != '\\') display.AppendCut("\\");
   const bool directoryList = list == &TheFileManager().directoryList;
-  std::strcpy(out + length, directoryList ? "*.*" : TheFileManager().pattern);
+  display.AppendCut(directoryList ? "*.*" : TheFileManager().pattern);
 }
 
 DirEntry* CurrentEntry(const Menu* list) {

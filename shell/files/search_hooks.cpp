@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 #include "shell/ui/keyboard.h"
@@ -42,23 +43,23 @@ void LinkLines() {
 
 void ShowDirectory(const char* directory) {
   const size_t length = std::strlen(directory);
+  auto shown = Bounded(g_directory);
   if (length <= kShownDirectory) {
-    std::memcpy(g_directory, directory, length + 1);
+    shown.CopyCut(directory);
     return;
   }
   // "X:\" + "..." + the end that fits.
   constexpr size_t kKept = 3;
   constexpr size_t kCutLength = sizeof kCut - 1;
-  std::memcpy(g_directory, directory, kKept);
-  std::memcpy(g_directory + kKept, kCut, kCutLength);
+  shown.CopyCut(std::string_view(directory, kKept));
+  shown.AppendCut(kCut);
   const size_t tail = kShownDirectory - kKept - kCutLength;
-  std::memcpy(g_directory + kKept + kCutLength, directory + length - tail, tail + 1);
+  shown.AppendCut(directory + length - tail);
 }
 
 bool ContinueSearching(const char* name, const char* directory, char preset) {
   LinkLines();
-  std::strncpy(g_name, name, sizeof g_name - 1);
-  g_name[sizeof g_name - 1] = '\0';
+  Bounded(g_name).CopyCut(name);
   ShowDirectory(directory);
   g_answer[0] = preset;
   g_answer[1] = '\0';

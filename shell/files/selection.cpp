@@ -5,6 +5,7 @@
 #include "shell/files/file_list.h"
 #include "shell/files/file_manager.h"
 #include "shell/menus/config_menus.h"
+#include "shell/services/bounded_text.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
 #include "shell/ui/format_text.h"
@@ -28,7 +29,7 @@ bool IsFileList(const Menu* list) {
 }  // namespace
 
 void ResetTotal() {
-  std::strcpy(TheFileManager().totalSelected, kZeroTotal);
+  Bounded(TheFileManager().totalSelected).Copy(kZeroTotal);
 }
 
 void AddToTotal(int32_t size) {

@@ -3,7 +3,6 @@
 #include "shell/config/config.h"
 #include "shell/config/sort_keys.h"
 #include "shell/files/file_list.h"
-#include "shell/ui/memory.h"
 
 namespace korvane {
 namespace {
@@ -62,42 +61,53 @@ bool OutOfOrder(const DirEntry* earlier, const DirEntry* later, const SortKeyTab
   return false;
 }
 
-// A slot of the table of nodes. Blocks of the memory manager start at any
-// byte, so the table is byte-packed like the records.
-struct __attribute__((packed)) NodeSlot {
-  MenuItem* item;
-};
-
-// Sorts the chain from `head` (ended by null) with diminishing gaps
-// (1, 4, 13, 40, ...) and links it again in the new order; returns the new
-// head. The gaps reach back through `nodes`, a table with room for every
-// node of the chain, so that a step back by a gap costs nothing.
-MenuItem* SortChain(MenuItem* head, NodeSlot* nodes, const SortKeyTable& keys, bool byStamp,
-                    bool twelveHour) {
+// Sorts the chain from `head` (ended by null) by merging runs of 1, 2, 4,
+// ... entries along the chain itself, and links it again both ways;
+// returns the new head. It takes no memory, so that a list read in part
+// because memory ran out is sorted too. An entry is taken from the later
+// run only when the earlier one's entry is out of order before it, so ".."
+// at the head stays there.
+MenuItem* SortChain(MenuItem* head, const SortKeyTable& keys, bool byStamp, bool twelveHour) {
   int count = 0;
   for (MenuItem* item = head; item != nullptr; item = item->next) ++count;
-  if (count < 2) return head;
-  int i = 0;
-  for (MenuItem* item = head; item != nullptr; item = item->next) nodes[i++].item = item;
-  int gap = 1;
-  while (3 * gap + 1 < count) gap = 3 * gap + 1;
-  for (; gap > 0; gap /= 3) {
-    for (i = gap; i < count; ++i) {
-      MenuItem* moving = nodes[i].item;
-      int j = i;
-      for (; j >= gap &&
-             OutOfOrder(AsEntry(nodes[j - gap].item), AsEntry(moving), keys, byStamp, twelveHour);
-           j -= gap) {
-        nodes[j].item = nodes[j - gap].item;
+  for (int run = 1; run < count; run *= 2) {
+    MenuItem* rest = head;
+    MenuItem* tail = nullptr;
+    head = nullptr;
+    while (rest != nullptr) {
+      MenuItem* left = rest;
+      MenuItem* right = left;
+      for (int i = 0; i < run && right != nullptr; ++i) right = right->next;
+      rest = right;
+      for (int i = 0; i < run && rest != nullptr; ++i) rest = rest->next;
+      MenuItem* leftEnd = right;
+      MenuItem* rightEnd = rest;
+      while (left != leftEnd || right != rightEnd) {
+        MenuItem* taken = nullptr;
+        if (right == rightEnd || (left != leftEnd && !OutOfOrder(AsEntry(left), AsEntry(right),
+                                                                 keys, byStamp, twelveHour))) {
+          taken = left;
+          left = left->next;
+        } else {
+          taken = right;
+          right = right->next;
+        }
+        if (tail != nullptr) {
+          tail->next = taken;
+        } else {
+          head = taken;
+        }
+        tail = taken;
       }
-      nodes[j].item = moving;
     }
+    tail->next = nullptr;
   }
-  for (i = 0; i < count; ++i) {
-    nodes[i].item->previous = i > 0 ? nodes[i - 1].item : nullptr;
-    nodes[i].item->next = i + 1 < count ? nodes[i + 1].item : nullptr;
+  MenuItem* previous = nullptr;
+  for (MenuItem* item = head; item != nullptr; item = item->next) {
+    item->previous = previous;
+    previous = item;
   }
-  return nodes[0].item;
+  return head;
 }
 
 }  // namespace
@@ -108,11 +118,6 @@ void SortList(Menu* list) {
   if (keys.count == 0 || list->firstItem == nullptr) return;
   const bool twelveHour = config.twentyFourHour == 0;
   const bool byStamp = config.sortOrder == kSortByDateTime;
-  // The table comes first: running out of memory for it leaves the list
-  // whole, in its order.
-  size_t count = 0;
-  for (MenuItem* item = list->firstItem; item != nullptr; item = item->next) ++count;
-  auto* nodes = static_cast<NodeSlot*>(MemAlloc(sizeof(NodeSlot) * count));
   MenuItem* files = list->firstItem;
   while (files != nullptr && IsDirectoryLine(files->name)) files = files->next;
   MenuItem* directories = files != list->firstItem ? list->firstItem : nullptr;
@@ -120,9 +125,8 @@ void SortList(Menu* list) {
     files->previous->next = nullptr;
     files->previous = nullptr;
   }
-  if (directories != nullptr)
-    directories = SortChain(directories, nodes, keys, byStamp, twelveHour);
-  if (files != nullptr) files = SortChain(files, nodes, keys, byStamp, twelveHour);
+  if (directories != nullptr) directories = SortChain(directories, keys, byStamp, twelveHour);
+  if (files != nullptr) files = SortChain(files, keys, byStamp, twelveHour);
   if (directories == nullptr) {
     list->firstItem = files;
   } else {
@@ -132,7 +136,6 @@ void SortList(Menu* list) {
     last->next = files;
     if (files != nullptr) files->previous = last;
   }
-  Free(nodes);
   RecountEntries(list);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/files/file_manager.h"
 #include "shell/files/view_line.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/color_scheme.h"
 #include "shell/ui/file_error.h"
@@ -51,14 +52,14 @@ void Prompt(const char* text) {
 // "Viewing " and the path, shortened from the front with "(...)".
 void DrawTitle(const char* path) {
   char title[2 * kJoinedPathSize];
-  std::strcpy(title, "Viewing ");
+  Bounded(title).Copy("Viewing ");
   if (std::strlen(title) + std::strlen(path) <= kLongestTitle) {
-    std::strcat(title, path);
+    Bounded(title).AppendCut(path);
   } else {
     const char* tail = path;
     while (*tail != '\0' && (std::strlen(tail) + 13 > kLongestTitle || *tail != '\\')) ++tail;
-    std::strcat(title, "(...)");
-    std::strcat(title, tail);
+    Bounded(title).AppendCut("(...)");
+    Bounded(title).AppendCut(tail);
   }
   PutRow(0, kRoleTitle, title);
 }

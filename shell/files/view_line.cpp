@@ -37,6 +37,11 @@ bool ReadViewerLine(uint16_t handle, char* line) {
       ended = true;
       break;
     }
+    // Host text files end their lines with a line feed alone.
+    if (byte == kLineFeed) {
+      ended = true;
+      break;
+    }
     if (byte == kTab) {
       do {
         line[count++] = ' ';
@@ -51,7 +56,7 @@ bool ReadViewerLine(uint16_t handle, char* line) {
     if (!ReadByteAtEnd()) {
       if (next == kCarriageReturn) {
         SwallowLineFeed(handle);
-      } else {
+      } else if (next != kLineFeed) {
         PushBackByte(next);
       }
     }

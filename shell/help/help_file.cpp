@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/stream.h"
 #include "shell/services/working_state.h"
@@ -82,11 +83,11 @@ bool OpenHelpFile(const char* programDirectory) {
   HelpFile& help = TheHelpFile();
   help = HelpFile{};
   char path[128];
+  auto full = Bounded(path);
   const size_t length = strnlen(programDirectory, sizeof path - sizeof kHelpFileName - 1);
-  std::memcpy(path, programDirectory, length);
-  size_t at = length;
-  if (at > 0 && path[at - 1] != '\\' && path[at - 1] != ':') path[at++] = '\\';
-  std::memcpy(path + at, kHelpFileName, sizeof kHelpFileName);
+  full.CopyCut(std::string_view(programDirectory, length));
+  if (length > 0 && path[length - 1] != '\\' && path[length - 1] != ':') full.AppendCut("\\");
+  full.AppendCut(kHelpFileName);
 
   const uint16_t stream = StreamOpen(path, "rb");
   if (stream == 0) {
@@ -142,7 +143,7 @@ int LoadHelpText(int count, const uint16_t* words, char* buffer, int maxLines) {
     // A text that a damaged file has lost is no help either.
     if (lines > 0) return lines;
   }
-  std::memcpy(buffer, kNoHelp, sizeof kNoHelp);
+  BoundedText<help_format::kLineStride>::Over(buffer).Copy(kNoHelp);
   return 1;
 }
 

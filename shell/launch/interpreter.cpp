@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/format_text.h"
@@ -78,12 +79,11 @@ bool BuildCommandTail(const char* command, char* buffer, int size) {
   if (DosVersionNumber().major >= 3) {
     FormatText(switches, "/E:%d /C ", g_interpreter.environmentSize);
   } else {
-    std::strcpy(switches, "/C ");
+    Bounded(switches).Copy("/C ");
   }
   const size_t length = std::strlen(switches) + std::strlen(command);
   if (length + 1 > static_cast<size_t>(size)) return false;
-  std::strcpy(buffer, switches);
-  std::strcat(buffer, command);
+  FormatText(std::span<char>(buffer, static_cast<size_t>(size)), "%s%s", switches, command);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/files/file_manager.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/file_error.h"
@@ -24,9 +25,8 @@ bool ChangeDriveAndDirectory(const char* path) {
     ReportFileError(path, "");
     return false;
   }
-  if (std::strlen(path) > kPathMax) return false;
   char buffer[kPathMax + 1];
-  std::strcpy(buffer, path);
+  if (!Bounded(buffer).Copy(path)) return false;
   const bool done = ChangeDriveAndDirectory(buffer, false) != 0;
   ReadCurrentPath();
   return done;

@@ -9,6 +9,7 @@
 #include "shell/launch/interpreter.h"
 #include "shell/launch/launch_directory.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/drive_search.h"
 #include "shell/services/shell_state.h"
@@ -71,10 +72,7 @@ SearchResult WalkDrive(char (&path)[kSearchPathLimit + 1], const char* pattern) 
 // The first word of `command` (up to the first blank) into `name`.
 template <size_t N>
 void FirstWord(char (&name)[N], const char* command) {
-  size_t length = std::strcspn(command, " ");
-  if (length > N - 1) length = N - 1;
-  std::memcpy(name, command, length);
-  name[length] = '\0';
+  Bounded(name).CopyCut(std::string_view(command, std::strcspn(command, " ")));
 }
 
 // The extension of a program name (behind the dot of its last part), or
@@ -98,14 +96,60 @@ bool IsProgramExtension(const char* extension) {
 bool FileOpens(const char* directory, const char* name) {
   char path[kProgramDirectorySize + 128];
   const size_t length = std::strlen(directory);
-  std::strcpy(path, directory);
-  if (length > 0 && directory[length - 1] != '\\') std::strcat(path, "\\");
-  std::strncat(path, name, sizeof path - std::strlen(path) - 1);
+  Bounded(path).CopyCut(directory);
+  if (length > 0 && directory[length - 1] != '\\') Bounded(path).AppendCut("\\");
+  Bounded(path).AppendCut(name);
   const uint16_t handle = DosOpenRead(path);
   LastDosError = 0;
   if (handle == 0) return false;
   (void)DosClose(handle);
   return true;
+}
+
+// The next directory of the PATH value at `list` into `directory`, moving
+// `list` past it; false at the end of the value.
+bool NextPathDirectory(const char*& list, char (&directory)[kProgramDirectorySize]) {
+  if (list == nullptr || *list == '\0') return false;
+  const size_t length = std::strcspn(list, ";");
+  Bounded(directory).CopyCut(std::string_view(list, length));
+  list += length;
+  if (*list == ';') ++list;
+  return true;
+}
+
+// Whether the program `name` is in `directory`: the file itself, or for a
+// name without an extension the first program file matching `pattern`.
+bool ProgramIn(const char* directory, const char* name, const char* pattern) {
+  if (pattern == nullptr) return FileOpens(directory, name);
+  return SearchOneDirectory(directory, pattern, SearchMode::kFirstProgram,
+                            InteractiveSearchHooks()) == kSearchStopped;
+}
+
+// Whether the directory `path` is there; a root (which no search finds)
+// is there when its drive is.
+bool DirectoryThere(const char* path) {
+  const size_t length = std::strlen(path);
+  if (std::strcmp(path, "\\") == 0) return true;
+  if (length >= 2 && path[1] == ':' && (length == 2 || (length == 3 && path[2] == '\\'))) {
+    return DriveExists(path[0]);
+  }
+  return Exists(path);
+}
+
+// Whether the command interpreter, started in `directory`, finds the
+// program: there, or for a name without a path along PATH, as it looks.
+// The item keeps `directory` to run in, so a program of PATH can work in a
+// directory of the user's choice, which must be there.
+bool InterpreterFinds(const char* directory, const char* name, const char* pattern) {
+  if (ProgramIn(directory, name, pattern)) return true;
+  if (std::strpbrk(name, "\\:") != nullptr || !DirectoryThere(directory)) return false;
+  const char* list = Interpreter().path;
+  char other[kProgramDirectorySize];
+  while (NextPathDirectory(list, other)) {
+    // PATH may name directories that are not there: they hold nothing.
+    if (other[0] != '\0' && DirectoryThere(other) && ProgramIn(other, name, pattern)) return true;
+  }
+  return false;
 }
 
 // What the checks of the starting command decided.
@@ -122,7 +166,7 @@ Checked CheckProgram(const ProgramFormFields& fields) {
       return Checked::kShowAgain;
     }
     if (fields.programDirectory[0] != '\0') {
-      if (FileOpens(fields.programDirectory, name)) return Checked::kPassed;
+      if (InterpreterFinds(fields.programDirectory, name, nullptr)) return Checked::kPassed;
       ShowError("The starting command can't be found");
       return Checked::kShowAgain;
     }
@@ -131,20 +175,17 @@ Checked CheckProgram(const ProgramFormFields& fields) {
         ShowError("The starting command can't be found");
         return Checked::kShowAgain;
       case ProgramSearch::kFound:
-        std::strcpy(fields.programDirectory, found);
+        BoundedText<kProgramDirectorySize>::Over(fields.programDirectory).Copy(found);
         return Checked::kShowAgain;
       case ProgramSearch::kNothingChosen:
         return Checked::kPassed;
     }
   }
   char pattern[sizeof name + 2];
-  std::strcpy(pattern, name);
-  std::strcat(pattern, ".*");
+  Bounded(pattern).Copy(name);
+  Bounded(pattern).AppendCut(".*");
   if (fields.programDirectory[0] != '\0') {
-    if (SearchOneDirectory(fields.programDirectory, pattern, SearchMode::kFirstProgram,
-                           InteractiveSearchHooks()) == kSearchStopped) {
-      return Checked::kPassed;
-    }
+    if (InterpreterFinds(fields.programDirectory, name, pattern)) return Checked::kPassed;
     ShowError("The starting command can't be found");
     return Checked::kShowAgain;
   }
@@ -153,7 +194,7 @@ Checked CheckProgram(const ProgramFormFields& fields) {
       ShowError("The starting command can't be found");
       break;
     case ProgramSearch::kFound:
-      std::strcpy(fields.programDirectory, found);
+      BoundedText<kProgramDirectorySize>::Over(fields.programDirectory).Copy(found);
       break;
     case ProgramSearch::kNothingChosen:
       fields.programDirectory[0] = '\0';
@@ -171,21 +212,15 @@ SearchResult SearchDirectoryAndPath(const char* pattern, char (&found)[kProgramD
   const char* current = TheShell().currentPath;
   SearchResult result = SearchOneDirectory(current, pattern, SearchMode::kAskPrograms, hooks);
   if (result == kSearchStopped) {
-    CopyInto(found, current);
+    Bounded(found).CopyCut(current);
     return result;
   }
-  for (const char* list = Interpreter().path; result == kSearchGoOn && list && *list;) {
-    const size_t length = std::strcspn(list, ";");
-    char directory[kProgramDirectorySize];
-    const size_t kept = length < sizeof directory - 1 ? length : sizeof directory - 1;
-    std::memcpy(directory, list, kept);
-    directory[kept] = '\0';
-    list += length;
-    if (*list == ';') ++list;
-    // PATH may name directories that are not there: they hold nothing.
-    if (directory[0] == '\0' || !Exists(directory)) continue;
+  const char* list = Interpreter().path;
+  char directory[kProgramDirectorySize];
+  while (result == kSearchGoOn && NextPathDirectory(list, directory)) {
+    if (directory[0] == '\0' || !DirectoryThere(directory)) continue;
     result = SearchOneDirectory(directory, pattern, SearchMode::kAskPrograms, hooks);
-    if (result == kSearchStopped) CopyInto(found, directory);
+    if (result == kSearchStopped) Bounded(found).Copy(directory);
   }
   return result;
 }
@@ -198,21 +233,19 @@ SearchResult SearchDirectoryAndPath(const char* pattern, char (&found)[kProgramD
 void PickProgram(const ProgramFormFields& fields) {
   char saved[sizeof TheShell().currentPath];
   ReadCurrentPath();
-  CopyInto(saved, TheShell().currentPath);
+  Bounded(saved).Copy(TheShell().currentPath);
   const char* start = fields.programDirectory[0] != '\0' ? fields.programDirectory : "\\";
   if (!ChangeDriveAndDirectory(start)) return;
   if (OpenFileManager("*.*", true) == key::kEnter && PickedFileName()[0] != '\0') {
     const char* picked = PickedFileName();
     const char* name = std::strrchr(picked, '\\');
     name = name ? name + 1 : picked;
-    std::strncpy(fields.startingCommand, name, kStartingCommandSize - 1);
-    fields.startingCommand[kStartingCommandSize - 1] = '\0';
+    BoundedText<kStartingCommandSize>::Over(fields.startingCommand).CopyCut(name);
     // The directory keeps its backslash only when it is a root.
     size_t directory = static_cast<size_t>(name - picked);
     if (directory > 3) --directory;
-    if (directory >= kProgramDirectorySize) directory = kProgramDirectorySize - 1;
-    std::memcpy(fields.programDirectory, picked, directory);
-    fields.programDirectory[directory] = '\0';
+    BoundedText<kProgramDirectorySize>::Over(fields.programDirectory)
+        .CopyCut(std::string_view(picked, directory));
   }
   (void)ChangeDriveAndDirectory(saved);
 }
@@ -235,7 +268,7 @@ ProgramSearch SearchForProgram(const char* pattern, char (&found)[kProgramDirect
   if (result == kSearchGoOn) return ProgramSearch::kNotFound;
   // A walk that the user or a DOS error stopped leaves the path empty.
   if (path[0] == '\0') return ProgramSearch::kNothingChosen;
-  CopyInto(found, path);
+  Bounded(found).Copy(path);
   return ProgramSearch::kFound;
 }
 

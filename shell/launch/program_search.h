@@ -20,8 +20,10 @@ constexpr int kProgramDirectorySize = 81;
 // Shows `form` (whose fields edit `fields`) under `title` until the user
 // leaves it with Escape or confirms values that pass every check: no
 // wildcard in the program name, a pause flag Y or N, a program name with
-// the extension EXE, COM or BAT or none, and a program that is there. An
-// empty starting command lets the user pick the program in the file
+// the extension EXE, COM or BAT or none, and a program that is there (in
+// the program directory, or along PATH, where the command interpreter
+// started in that directory finds it too; the directory stays). An empty
+// starting command lets the user pick the program in the file
 // manager; an empty program directory is filled in where the program is
 // found (the current directory, PATH, or a drive the user names), and the
 // form comes back so that the user sees it. Every refusal shows its Error

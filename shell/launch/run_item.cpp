@@ -13,6 +13,7 @@
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/menus/menu_set_writer.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/file_error.h"
@@ -43,7 +44,7 @@ CommandWords SplitCommand(const char* name) {
   copyWord(words.keyword);
   while (*name == ' ') ++name;
   copyWord(words.argument);
-  if (words.argument[0] == '\0') std::strcpy(words.argument, "*.*");
+  if (words.argument[0] == '\0') Bounded(words.argument).Copy("*.*");
   return words;
 }
 
@@ -109,9 +110,7 @@ ProgramCommand SplitProgramCommand(const char* field) {
   ProgramCommand parts{};
   const char* comma = std::strchr(field, ',');
   const size_t end = comma ? static_cast<size_t>(comma - field) : std::strlen(field);
-  const size_t length = end < kWordMax ? end : kWordMax;
-  std::memcpy(parts.directory, field, length);
-  parts.directory[length] = '\0';
+  Bounded(parts.directory).CopyCut(std::string_view(field, end));
   if (comma == nullptr) return parts;
   // The pause field may be empty (it counts as N); the second comma may be
   // missing in a hand-made file, which leaves no command.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "loader/handoff_block.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/file_name_check.h"
 #include "shell/services/shell_state.h"
@@ -11,13 +12,6 @@ namespace korvane {
 namespace {
 
 constexpr char kDefaultMenuSet[] = "KORVANE.SET";
-
-// Copies `text` into `buffer` of `size` bytes, cut to fit.
-void CopyText(char* buffer, size_t size, const char* text) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-}
 
 void TrimTrailingBlanks(char* text) {
   size_t length = std::strlen(text);
@@ -36,7 +30,7 @@ bool ChangeToDirectory(const char* path) {
     directory = path + 2;
   }
   char buffer[sizeof ShellWorkingState::currentPath];
-  CopyText(buffer, sizeof buffer, directory);
+  Bounded(buffer).CopyCut(directory);
   const size_t length = std::strlen(buffer);
   if (length > 1 && buffer[length - 1] == '\\') buffer[length - 1] = '\0';
   return buffer[0] == '\0' || DosChangeDir(buffer);
@@ -47,8 +41,8 @@ bool ChangeToDirectory(const char* path) {
 bool ResolveMenuSetName() {
   ShellWorkingState& shell = TheShell();
   const HandoffBlock handoff = Handoff();
-  CopyText(handoff.startDir(), kDirBufferSize, shell.currentPath);
-  CopyText(handoff.fileManagerDir(), 4, shell.currentPath);
+  BoundedText<kDirBufferSize>::Over(handoff.startDir()).CopyCut(shell.currentPath);
+  BoundedText<4>::Over(handoff.fileManagerDir()).CopyCut(shell.currentPath);
 
   char* name = shell.menuSetName;
   const size_t length = std::strlen(name);
@@ -57,7 +51,7 @@ bool ResolveMenuSetName() {
     name[length - 2] = '\0';
     TrimTrailingBlanks(name);
   }
-  if (name[0] == '\0') std::strcpy(name, kDefaultMenuSet);
+  if (name[0] == '\0') Bounded(shell.menuSetName).Copy(kDefaultMenuSet);
 
   char* const backslash = std::strrchr(name, '\\');
   char* const colon = std::strrchr(name, ':');
@@ -68,8 +62,7 @@ bool ResolveMenuSetName() {
   if (split != nullptr) {
     char directory[sizeof shell.menuSetName];
     const size_t directoryLength = static_cast<size_t>(split - name) + 1;
-    std::memcpy(directory, name, directoryLength);
-    directory[directoryLength] = '\0';
+    Bounded(directory).CopyCut(std::string_view(name, directoryLength));
     // "C:" alone names the drive's current directory, as DOS takes it. A
     // failed change may have selected another drive: the current one is
     // selected again, and the directory that failed is the one that the
@@ -80,19 +73,19 @@ bool ResolveMenuSetName() {
           directory[directoryLength - 2] != ':') {
         directory[directoryLength - 1] = '\0';
       }
-      CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, directory);
+      Bounded(shell.menuSetDirectory).Copy(directory);
       return false;
     }
     char full[kCurrentDirSize];
     const bool read = CurrentDirWithDrive(full) != nullptr;
     (void)ChangeToDirectory(shell.currentPath);
     if (!read) return false;
-    CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, full);
-    std::memmove(name, file, std::strlen(file) + 1);
+    Bounded(shell.menuSetDirectory).Copy(full);
+    Bounded(shell.menuSetName).CopyCut(file);
   }
-  if (std::strchr(name, '.') == nullptr) std::strcat(name, ".SET");
+  if (std::strchr(name, '.') == nullptr) Bounded(shell.menuSetName).AppendCut(".SET");
   // A resolved name is a valid 8.3 name, which the smallest buffer holds.
-  CopyText(handoff.menuSetName(), kMenuSetNameSize, name);
+  BoundedText<kMenuSetNameSize>::Over(handoff.menuSetName()).CopyCut(name);
   return true;
 }
 
@@ -101,25 +94,15 @@ bool ResolveMenuSetName() {
 bool OpensIn(const char* directory) {
   ShellWorkingState& shell = TheShell();
   char path[sizeof shell.menuSetPath];
-  JoinPath(path, sizeof path, directory, shell.menuSetName);
+  JoinPath(path, directory, shell.menuSetName);
   const uint16_t handle = DosOpenRead(path);
   if (handle == 0) return false;
   (void)DosClose(handle);
-  CopyText(shell.menuSetPath, sizeof shell.menuSetPath, path);
+  Bounded(shell.menuSetPath).Copy(path);
   return true;
 }
 
 }  // namespace
-
-void JoinPath(char* path, int size, const char* directory, const char* name) {
-  CopyText(path, static_cast<size_t>(size), directory);
-  const size_t length = std::strlen(path);
-  if (length == 0 || path[length - 1] != '\\') {
-    CopyText(path + length, static_cast<size_t>(size) - length, "\\");
-  }
-  const size_t joined = std::strlen(path);
-  CopyText(path + joined, static_cast<size_t>(size) - joined, name);
-}
 
 bool FindMenuSetFile(MenuSetStart start) {
   ShellWorkingState& shell = TheShell();
@@ -134,9 +117,9 @@ bool FindMenuSetFile(MenuSetStart start) {
     if (!OpensIn(directory)) continue;
     // The candidate may be the menu set directory itself.
     char found[sizeof shell.menuSetDirectory];
-    CopyText(found, sizeof found, directory);
-    CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, found);
-    CopyText(Handoff().menuSetDir(), kDirBufferSize, found);
+    Bounded(found).CopyCut(directory);
+    Bounded(shell.menuSetDirectory).Copy(found);
+    BoundedText<kDirBufferSize>::Over(Handoff().menuSetDir()).CopyCut(found);
     return true;
   }
   FileNotFoundFlag = false;

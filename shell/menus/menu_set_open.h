@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+
+#include "shell/services/bounded_text.h"
+
 namespace korvane {
 
 // How start-up looks for its menu set.
@@ -18,8 +22,14 @@ enum class MenuSetStart { kFirstStart, kReturning };
 // pending).
 [[nodiscard]] bool FindMenuSetFile(MenuSetStart start);
 
-// `directory` joined with `name` by one backslash into `path` (`size` bytes,
-// cut to fit).
-void JoinPath(char* path, int size, const char* directory, const char* name);
+// `directory` joined with `name` by one backslash into `path`, cut to fit.
+template <size_t N>
+void JoinPath(char (&path)[N], const char* directory, const char* name) {
+  auto joined = Bounded(path);
+  joined.CopyCut(directory);
+  const size_t length = joined.size();
+  if (length == 0 || path[length - 1] != '\\') joined.AppendCut("\\");
+  joined.AppendCut(name);
+}
 
 }  // namespace korvane

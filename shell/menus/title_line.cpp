@@ -4,6 +4,7 @@
 #include "shell/config/config.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/shell_state.h"
 #include "shell/ui/format_text.h"
 #include "shell/ui/mouse.h"
@@ -94,8 +95,7 @@ void FormatTimeOfDay(char (&text)[7], const char* pattern, bool twentyFourHour, 
 void DrawTitleLine(const char* title) {
   NavigationState& navigation = TheNavigation();
   if (title != navigation.title) {
-    std::strncpy(navigation.title, title, sizeof navigation.title - 1);
-    navigation.title[sizeof navigation.title - 1] = '\0';
+    Bounded(navigation.title).CopyCut(title);
   }
   PushWindow(1, 1, kScreenColumns, 1);
   SetAttr(kRoleTitleLine);
@@ -126,11 +126,11 @@ void ClockTick() {
 
   char text[48];
   FormatText(text, " %9s %d, %4d", kMonthNames[(date.month - 1) % 12], date.day, date.year);
-  std::strcat(text, date.day < 10 ? "     " : "    ");
+  Bounded(text).AppendCut(date.day < 10 ? "     " : "    ");
   const ShellConfig& config = TheShellConfig();
   char clock[7];
   FormatTimeOfDay(clock, config.timeTemplate, config.twentyFourHour != 0, time.hour, time.minute);
-  std::strcat(text, clock);
+  Bounded(text).AppendCut(clock);
 
   const MouseCell pointer = MousePosition();
   const bool hidePointer =

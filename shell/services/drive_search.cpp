@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 
 namespace korvane {
@@ -73,13 +74,11 @@ bool DirectoryWentAway() {
 SearchResult SearchDirectory(const char* directory, const char* pattern, SearchMode mode,
                              const SearchHooks& hooks, bool walked) {
   char searchPath[kSearchPathLimit + 16];
-  const size_t length = strnlen(directory, kSearchPathLimit);
-  std::memcpy(searchPath, directory, length);
-  size_t at = length;
-  if (at == 0 || searchPath[at - 1] != '\\') searchPath[at++] = '\\';
-  const size_t patternLength = strnlen(pattern, sizeof searchPath - at - 1);
-  std::memcpy(searchPath + at, pattern, patternLength);
-  searchPath[at + patternLength] = '\0';
+  auto search = Bounded(searchPath);
+  search.CopyCut(std::string_view(directory, strnlen(directory, kSearchPathLimit)));
+  const size_t at = search.size();
+  if (at == 0 || searchPath[at - 1] != '\\') search.AppendCut("\\");
+  search.AppendCut(pattern);
 
   uint8_t area[kFindAreaSize];
   int found = FindFirstMatching(searchPath, 0, area);
@@ -109,8 +108,9 @@ SearchResult SearchOneDirectory(const char* directory, const char* pattern, Sear
 
 SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const char* skipList,
                          const SearchHooks& hooks) {
-  const size_t length = std::strlen(path);
-  std::memcpy(path + length, "\\*.*", kAllEntriesLength + 1);
+  auto search = BoundedText<kSearchPathLimit + 1>::Over(path);
+  const size_t length = search.size();
+  search.AppendCut("\\*.*");
   uint8_t area[kFindAreaSize];
   int found = FindFirstMatching(path, kDirectoryMask, area);
   bool first = true;
@@ -119,7 +119,8 @@ SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const
     const size_t nameLength = std::strlen(name);
     if (name[0] != '.' && length + 1 + nameLength + kAllEntriesLength <= kSearchPathLimit) {
       path[length] = '\\';
-      std::memcpy(path + length + 1, name, nameLength + 1);
+      path[length + 1] = '\0';
+      search.AppendCut(name);
       const SearchResult below = DriveSearch(path, pattern, mode, skipList, hooks);
       if (below != kSearchGoOn) return below;
     }
@@ -137,7 +138,7 @@ SearchResult DriveSearch(char* path, const char* pattern, SearchMode mode, const
     return kSearchFailed;
   }
   path[length] = '\0';
-  if (length == 2) std::memcpy(path + 2, "\\", 2);
+  if (length == 2) search.AppendCut("\\");
   if (hooks.stopRequested()) {
     path[0] = '\0';
     return kSearchStopped;

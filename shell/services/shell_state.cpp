@@ -1,8 +1,7 @@
 #include "shell/services/shell_state.h"
 
-#include <cstring>
-
 #include "platform/machine.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/working_state.h"
 
@@ -25,8 +24,7 @@ HandoffBlock Handoff() {
 void ReadCurrentPath() {
   char path[kCurrentDirSize];
   if (CurrentDirWithDrive(path) == nullptr) return;
-  std::strncpy(g_shell.currentPath, path, sizeof g_shell.currentPath - 1);
-  g_shell.currentPath[sizeof g_shell.currentPath - 1] = '\0';
+  Bounded(g_shell.currentPath).Copy(path);
 }
 
 }  // namespace korvane

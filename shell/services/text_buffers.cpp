@@ -4,13 +4,6 @@
 
 namespace korvane {
 
-bool CopyCut(char* buffer, size_t size, const char* text) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-  return text[length] == '\0';
-}
-
 void RemoveBlanks(char* text, Blanks blanks) {
   size_t start = 0;
   if (blanks == Blanks::kBoth) {

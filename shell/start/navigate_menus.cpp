@@ -7,6 +7,7 @@
 #include "shell/launch/run_item.h"
 #include "shell/menus/current_menu_set.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/recovery.h"
 #include "shell/services/shell_state.h"
 #include "shell/start/builtin_commands.h"
@@ -21,8 +22,7 @@ namespace {
 void SetTitle(const char* title) {
   char* buffer = TheNavigation().title;
   if (title == buffer) return;
-  std::strncpy(buffer, title != nullptr ? title : "", sizeof TheNavigation().title - 1);
-  buffer[sizeof TheNavigation().title - 1] = '\0';
+  Bounded(TheNavigation().title).CopyCut(title != nullptr ? title : "");
 }
 
 // Makes `menu` the one shown, with `title` above it.

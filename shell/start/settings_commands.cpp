@@ -5,6 +5,7 @@
 #include "shell/menus/builtin_menus.h"
 #include "shell/menus/config_menus.h"
 #include "shell/menus/menu_screen.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/shell_state.h"
 #include "shell/start/builtin_commands.h"
 #include "shell/ui/dialog.h"
@@ -31,13 +32,6 @@ DialogLine g_titleLine{
     .column = 2,
 };
 Dialog g_titleForm{.firstLine = &g_titleLine};
-
-// Copies `text` into `buffer` of `size` bytes, cut to fit.
-void CopyTitle(char* buffer, size_t size, const char* text) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-}
 
 // True while the menu on the screen is the root menu of the first menu set,
 // the one menu whose title is the configured one.
@@ -69,7 +63,7 @@ int SetDisplayColors(int) {
 }
 
 int SetMainMenuTitle(int) {
-  CopyTitle(g_titleText, sizeof g_titleText, MainMenuTitle());
+  Bounded(g_titleText).CopyCut(MainMenuTitle());
   if (Form(g_titleForm, "Set main menu title") != key::kEnter) return 0;
   size_t length = strnlen(g_titleText, kTitleLimit);
   while (length > 0 && g_titleText[length - 1] == ' ') --length;
@@ -81,8 +75,8 @@ int SetMainMenuTitle(int) {
   Free(config.title);
   config.title = title;
   if (ShowingFirstRootMenu()) {
-    CopyTitle(TheNavigation().title, sizeof TheNavigation().title, title);
-    CopyTitle(TheShell().menuTitle, sizeof TheShell().menuTitle, title);
+    Bounded(TheNavigation().title).CopyCut(title);
+    Bounded(TheShell().menuTitle).CopyCut(title);
     DrawTitleLine(title);
   }
   (void)SaveConfig();

@@ -18,6 +18,7 @@
 #include "shell/menus/menu_set_reader.h"
 #include "shell/menus/menu_set_writer.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/services/recovery.h"
 #include "shell/services/shell_state.h"
@@ -137,34 +138,26 @@ int RefuseToRun(platform::Machine& machine) {
   return code;
 }
 
-// Copies `text` into `buffer` of `size` bytes, cut to fit.
-void CopyText(char* buffer, size_t size, const char* text) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-}
-
 // The working copies of the hand-off block's texts: the program directory
 // from shellPath, the menu set directory and name. A name longer than the
 // working copy holds is left empty and marked as unusable.
 bool CopyHandoffTexts() {
   ShellWorkingState& shell = TheShell();
   const HandoffBlock handoff = Handoff();
-  CopyText(shell.programDirectory, sizeof shell.programDirectory, handoff.shellPath());
+  Bounded(shell.programDirectory).CopyCut(handoff.shellPath());
   // A root keeps its backslash: "C:" alone would mean the drive's current
   // directory, which a program run may have changed.
   if (char* backslash = std::strrchr(shell.programDirectory, '\\')) {
     const bool root = backslash == shell.programDirectory + 2 && shell.programDirectory[1] == ':';
     backslash[root ? 1 : 0] = '\0';
   }
-  CopyText(shell.menuSetDirectory, sizeof shell.menuSetDirectory, handoff.menuSetDir());
+  Bounded(shell.menuSetDirectory).CopyCut(handoff.menuSetDir());
 
   const char* name = handoff.menuSetName();
   size_t length = strnlen(name, kCommandTailNameSize);
   while (length > 0 && name[length - 1] == ' ') --length;
   if (length >= sizeof shell.menuSetName) return false;
-  std::memcpy(shell.menuSetName, name, length);
-  shell.menuSetName[length] = '\0';
+  Bounded(shell.menuSetName).CopyCut(std::string_view(name, length));
   return true;
 }
 
@@ -247,7 +240,7 @@ bool LoadMenus(uint32_t returnOffset, AdapterCode adapter) {
   NavigationState& navigation = TheNavigation();
   MenuSetFile* header = NewMenuSetFile(shell.menuSetPath);
   if (returnOffset == 0) {
-    CopyText(navigation.title, sizeof navigation.title, kProductBanner);
+    Bounded(navigation.title).Copy(kProductBanner);
     ColorTextMode(adapter);
     PaintBackground();
     const MenuSetLoad load = LoadMenuSet(header, shell.menuSetPath, 0, MenuSetKind::kMenuSet);
@@ -311,8 +304,8 @@ void SetMenuTitle() {
   } else if (menu->parentItem != nullptr && menu->parentItem->name != nullptr) {
     title = menu->parentItem->name;
   }
-  CopyText(navigation.title, sizeof navigation.title, title);
-  CopyText(shell.menuTitle, sizeof shell.menuTitle, title);
+  Bounded(navigation.title).CopyCut(title);
+  Bounded(shell.menuTitle).CopyCut(title);
 }
 
 // What the out-of-memory exit keeps for the restart: the position of the
@@ -403,7 +396,7 @@ int Leave(int value) {
   const HandoffBlock handoff = Handoff();
   RestoreHandlers();
   if (handoff.commandBuffer()[0] == 0) {
-    CopyText(shell.currentPath, sizeof shell.currentPath, handoff.startDir());
+    Bounded(shell.currentPath).CopyCut(handoff.startDir());
     ReturnToStartDirectory();
     shell.clockSuspended = true;
     NormalCursorHome();

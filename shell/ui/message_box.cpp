@@ -2,6 +2,7 @@
 
 #include "platform/pc/registers.h"
 #include "shell/services/bios_services.h"
+#include "shell/services/bounded_text.h"
 #include "shell/services/dos_services.h"
 #include "shell/ui/dialog.h"
 #include "shell/ui/keyboard.h"
@@ -74,8 +75,7 @@ void BuildMessage(const Dialog& dialog, uint16_t flags, ShownMessage& shown) {
     const int kept = kCutColumn - line->column;
     if (!cut && line->column + length > kCutColumn && kept > 0) {
       cut = true;
-      std::memcpy(shown.cutText, line->label, static_cast<size_t>(kept));
-      shown.cutText[kept] = '\0';
+      Bounded(shown.cutText).CopyCut(std::string_view(line->label, static_cast<size_t>(kept)));
       shown.Add(shown.cutText, row, line->column);
       shown.Add(line->label + kept, static_cast<uint16_t>(row + 1), 2);
       if (row + 1 > lastRow) lastRow = static_cast<uint16_t>(row + 1);

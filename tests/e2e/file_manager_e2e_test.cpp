@@ -6,12 +6,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_dumps.h"
 #include "tests/support/tmux_session.h"
 #include "tools/menuset/menu_set_output.h"
 
@@ -100,6 +103,56 @@ TEST_F(FileManagerEndToEnd, CopyAHostFileWithTheChooserAndViewIt) {
   ASSERT_TRUE(session.SendKeys({"Enter"}));
   ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
   ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
+// The names and sizes of the file entries of a dumped screen, in order.
+struct ListedFiles {
+  std::vector<std::string> names;
+  std::vector<int> sizes;
+};
+ListedFiles FilesShown(const std::string& screen) {
+  static const std::regex entry(R"((F\d+) +\.TXT +│[^│]*│[^│]*│ +(\d+))");
+  ListedFiles files;
+  for (std::sregex_iterator it(screen.begin(), screen.end(), entry), end; it != end; ++it) {
+    files.names.push_back((*it)[1]);
+    files.sizes.push_back(std::stoi((*it)[2]));
+  }
+  return files;
+}
+
+// With 300 KB a directory of 2,000 files is read in part; what was read is
+// sorted by name, and sorting it by size and by extension works on it.
+TEST_F(FileManagerEndToEnd, APartialListIsSortedAndTakesOtherOrders) {
+  for (int i = 0; i < 2000; ++i)
+    dir_.WriteFile("big/f" + std::to_string(i) + ".txt", std::string(i % 7, 'x'));
+  auto environment = Environment();
+  environment["KORVANE_MEMORY"] = "300";
+  const testing::HostRunResult result = testing::RunInstalledHeadless(
+      dir_, environment,
+      "Alt-F\nDown\nEnter\nscreen\nEnter\nscreen\nF4\ntext 6\nscreen\nF4\ntext 4\nscreen\nEsc\n"
+      "Alt-X\n");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::vector<std::string> screens = testing::SplitScreenDumps(dir_.ReadFile("screens"));
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_NE(screens[0].find("There is not enough memory to display all"), std::string::npos)
+      << screens[0];
+  for (const std::string& screen : screens) {
+    EXPECT_EQ(screen.find("There is not enough memory available to do this operation"),
+              std::string::npos)
+        << screen;
+  }
+  const ListedFiles byName = FilesShown(screens[1]);
+  const ListedFiles bySize = FilesShown(screens[2]);
+  const ListedFiles byExtension = FilesShown(screens[3]);
+  EXPECT_NE(screens[1].find("Files in C:\\BIG\\*.*"), std::string::npos) << screens[1];
+  EXPECT_EQ(screens[1].find("2000 files"), std::string::npos) << screens[1];
+  ASSERT_EQ(byName.names.size(), 10u) << screens[1];
+  EXPECT_TRUE(std::is_sorted(byName.names.begin(), byName.names.end())) << screens[1];
+  ASSERT_EQ(bySize.names.size(), 10u) << screens[2];
+  EXPECT_TRUE(std::is_sorted(bySize.sizes.rbegin(), bySize.sizes.rend())) << screens[2];
+  EXPECT_EQ(bySize.sizes[0], 6) << screens[2];
+  EXPECT_TRUE(std::is_sorted(bySize.names.begin(), bySize.names.end())) << screens[2];
+  EXPECT_EQ(byExtension.names, byName.names) << screens[3];
 }
 
 }  // namespace

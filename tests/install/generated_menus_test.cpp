@@ -12,6 +12,7 @@
 #include "install/installer_heap.h"
 #include "shell/menus/menu_set_reader.h"
 #include "tests/install/expected_menu_set.h"
+#include "tests/support/host_program.h"
 #include "tests/support/menu_set_fixture.h"
 
 namespace korvane {
@@ -156,6 +157,30 @@ TEST_F(GeneratedMenusTest, TheShellReadsEveryDistribution) {
             << tree;
       }
       FreeMenuSet(header);
+    }
+  }
+}
+
+// The menu set tool reads every set the installer writes: its description
+// compiles back to the very bytes.
+TEST_F(GeneratedMenusTest, TheMenuSetToolDescribesEverySetWritten) {
+  for (const int programs : {1, 10, 11, 29}) {
+    for (FoundMenuFile file : {FoundMenuFile::kFirstMenuSet, FoundMenuFile::kClipboard}) {
+      SCOPED_TRACE(programs);
+      products_.clear();
+      FinderRun run = Numbered(programs);
+      const std::vector<uint8_t> bytes = Write(file, run);
+      (void)WriteSet("found.set", bytes);
+      testing::HostRun tool;
+      tool.program = std::string(KORVANE_DIST_DIR) + "/korvane-menuset";
+      tool.arguments = {"decompile", dir_.PathOf("found.set"), dir_.PathOf("found.txt")};
+      const testing::HostRunResult described = testing::RunHostProgram(tool);
+      ASSERT_EQ(described.exit_code, 0) << described.output;
+      EXPECT_EQ(dir_.ReadFile("found.txt").rfind("set-state spares unlinked\n", 0), 0u)
+          << dir_.ReadFile("found.txt");
+      tool.arguments = {"compile", dir_.PathOf("found.txt"), dir_.PathOf("again.set")};
+      ASSERT_EQ(testing::RunHostProgram(tool).exit_code, 0);
+      EXPECT_EQ(ReadSet("again.set"), bytes);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "install/drive_search.h"
@@ -227,14 +228,37 @@ TEST_F(FinderTest, TheWalkLeavesLinksToAncestorsAlone) {
   dir_.WriteFile("PRODUCT.LST", "P.EXE,P.DAT,Same,N\r\n");
   dir_.WriteFile("d/a/P.EXE", "p");
   dir_.WriteFile("d/a/P.DAT", "p");
+  dir_.WriteFile("elsewhere/P.EXE", "p");
+  dir_.WriteFile("elsewhere/P.DAT", "p");
   ASSERT_EQ(symlink("..", dir_.PathOf("d/a/up").c_str()), 0);
   ASSERT_EQ(symlink(".", dir_.PathOf("d/a/self").c_str()), 0);
-  ASSERT_EQ(symlink("a", dir_.PathOf("d/b").c_str()), 0);
+  ASSERT_EQ(symlink("../elsewhere", dir_.PathOf("d/b").c_str()), 0);
   PathText dos;
   FinderRun run = install::RunProgramFinder(install::kProgramsOnly, Drives("D"), dos);
   std::vector<std::string> found = Found(run);
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"Same in D:\\A\\", "Same in D:\\B\\"}));
+  install::FreeFinderRun(run);
+}
+
+// A program file that the host reaches through a second path (a linked
+// directory such as /bin to /usr/bin, or a link to the file) is found once;
+// a copy of it elsewhere is a program of its own.
+TEST_F(FinderTest, AProgramFileReachedTwiceIsFoundOnce) {
+  dir_.WriteFile("PRODUCT.LST", "P.EXE,P.DAT,Same,N\r\n");
+  dir_.WriteFile("d/usr/bin/P.EXE", "p");
+  dir_.WriteFile("d/usr/bin/P.DAT", "p");
+  ASSERT_EQ(symlink("usr/bin", dir_.PathOf("d/bin").c_str()), 0);
+  dir_.WriteFile("d/alt/P.DAT", "p");
+  ASSERT_EQ(symlink("../usr/bin/P.EXE", dir_.PathOf("d/alt/P.EXE").c_str()), 0);
+  dir_.WriteFile("d/copy/P.EXE", "p");
+  dir_.WriteFile("d/copy/P.DAT", "p");
+  PathText dos;
+  FinderRun run = install::RunProgramFinder(install::kProgramsOnly, Drives("D"), dos);
+  std::vector<std::string> found = Found(run);
+  ASSERT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
+  EXPECT_EQ(std::count(found.begin(), found.end(), "Same in D:\\COPY\\"), 1);
+  EXPECT_EQ(run.found.count, 2);
   install::FreeFinderRun(run);
 }
 
@@ -269,23 +293,39 @@ TEST_F(FinderTest, TheDosDirectoryIsChosenByPattern) {
   }
 }
 
+// The Program Finder with the shipped product list over the host directory
+// `root` as drive C:.
+struct ShippedListRun {
+  explicit ShippedListRun(const std::string& root) : machine(Options(root, dir)) {
+    (void)machine.dos().LoadProgram("D:\\INSTALL.EXE", "");
+    (void)machine.dos().Resize(machine.dos().CurrentPsp(), 0x0800);
+    install::CreateInstallerHeap();
+    PathText dos;
+    DriveList drives;
+    std::fill(std::begin(drives.letters), std::end(drives.letters), ' ');
+    drives.letters[0] = 'C';
+    run = install::RunProgramFinder(install::kProgramsOnly, drives, dos);
+  }
+  ~ShippedListRun() { install::FreeFinderRun(run); }
+
+  static platform::MachineOptions Options(const std::string& root, ScratchDirectory& dir) {
+    dir.CopyIn(std::string(KORVANE_SOURCE_DIR) + "/data/PRODUCT.LST", "PRODUCT.LST");
+    platform::MachineOptions options;
+    options.drives = "C=" + root + ";D=" + dir.path();
+    options.host_directory = dir.path();
+    return options;
+  }
+
+  ScratchDirectory dir;
+  TestMachine machine;
+  FinderRun run;
+};
+
 // The shipped list finds the programs of a typical host in its program
 // directory, each as the 8.3 name the platform gives it.
 TEST(ShippedProductListTest, FindsThisHostsPrograms) {
-  ScratchDirectory dir;
-  dir.CopyIn(std::string(KORVANE_SOURCE_DIR) + "/data/PRODUCT.LST", "PRODUCT.LST");
-  platform::MachineOptions options;
-  options.drives = "C=/usr/bin;D=" + dir.path();
-  options.host_directory = dir.path();
-  TestMachine machine(options);
-  (void)machine.dos().LoadProgram("D:\\INSTALL.EXE", "");
-  (void)machine.dos().Resize(machine.dos().CurrentPsp(), 0x0800);
-  install::CreateInstallerHeap();
-  PathText dos;
-  DriveList drives;
-  std::fill(std::begin(drives.letters), std::end(drives.letters), ' ');
-  drives.letters[0] = 'C';
-  FinderRun run = install::RunProgramFinder(install::kProgramsOnly, drives, dos);
+  ShippedListRun shipped("/usr/bin");
+  const FinderRun& run = shipped.run;
   std::vector<std::string> titles;
   for (const FoundProgram* f = run.found.head; f != nullptr; f = f->next) {
     titles.emplace_back(f->product->title.view());
@@ -309,7 +349,34 @@ TEST(ShippedProductListTest, FindsThisHostsPrograms) {
     }
   }
   EXPECT_FALSE(titles.empty());
-  install::FreeFinderRun(run);
+}
+
+// Over the host root every program file is found once, however many paths
+// lead to it (/bin and /usr/bin are one directory on most hosts).
+TEST(ShippedProductListTest, OverTheHostRootEachProgramFileIsFoundOnce) {
+  ShippedListRun shipped("/");
+  const FinderRun& run = shipped.run;
+  // Each found program as its title and the device and inode of the file it
+  // starts.
+  std::vector<std::tuple<std::string, dev_t, ino_t>> seen;
+  std::vector<std::string> titles;
+  for (const FoundProgram* f = run.found.head; f != nullptr; f = f->next) {
+    const ProductRecord* p = f->product;
+    const std::string dos_path =
+        std::string(f->directory.view()) +
+        std::string(p->startFile.empty() ? p->programFile.view() : p->startFile.view());
+    const std::optional<std::string> host = shipped.machine.dos().HostPath(dos_path.c_str());
+    struct stat info {};
+    // Other tests' scratch folders come and go while the walk runs.
+    if (!host || stat(host->c_str(), &info) != 0) continue;
+    const auto identity = std::make_tuple(std::string(p->title.view()), info.st_dev, info.st_ino);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), identity), seen.end()) << dos_path;
+    seen.push_back(identity);
+    titles.emplace_back(p->title.view());
+  }
+  for (const char* title : {"Less file viewer", "Manual pages", "Midnight Commander"}) {
+    EXPECT_LE(std::count(titles.begin(), titles.end(), title), 1) << title;
+  }
 }
 
 }  // namespace

@@ -11,4 +11,18 @@ void InstallSystem(const ScratchDirectory& dir, const std::string& directory) {
   dir.CopyIn(dist + "/COLOR.CFG", prefix + "KORVANE.CFG");
 }
 
+HostRunResult RunInstalledHeadless(const ScratchDirectory& dir,
+                                   std::map<std::string, std::optional<std::string>> environment,
+                                   const std::string& keys) {
+  dir.WriteFile("keys", keys);
+  HostRun run;
+  run.program = dir.PathOf("KORVANE.EXE");
+  run.directory = dir.path();
+  run.environment = std::move(environment);
+  run.environment["KORVANE_FRONTEND"] = "headless";
+  run.environment["KORVANE_KEYS"] = dir.PathOf("keys");
+  run.environment["KORVANE_SCREEN"] = dir.PathOf("screens");
+  return RunHostProgram(run);
+}
+
 }  // namespace korvane::testing

@@ -72,9 +72,14 @@ int Decompile(const char* file, const char* target) {
   }
   std::vector<std::string> errors;
   std::optional<std::vector<uint8_t>> again = korvane::CompileMenuSet(text, file, errors);
-  if (!again || *again != bytes) {
+  if (!again) {
+    for (const std::string& fault : errors) std::fprintf(stderr, "%s\n", fault.c_str());
+    std::fprintf(stderr, "%s: its description cannot be compiled back to check it\n", file);
+    return 1;
+  }
+  if (*again != bytes) {
     size_t at = 0;
-    while (again && at < again->size() && at < bytes.size() && (*again)[at] == bytes[at]) ++at;
+    while (at < again->size() && at < bytes.size() && (*again)[at] == bytes[at]) ++at;
     std::fprintf(stderr,
                  "%s: its description would not compile to the same bytes (they differ from "
                  "byte %zu); the file was not written by this shell's writer\n",

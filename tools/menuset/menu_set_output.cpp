@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "shell/menus/menu_set_writer.h"
 #include "shell/services/dos_services.h"
+#include "shell/services/recovery.h"
 #include "shell/services/working_state.h"
 #include "shell/ui/memory.h"
 #include "tools/menuset/menu_set_source.h"
@@ -53,6 +54,16 @@ class PrivateMachine {
   std::unique_ptr<platform::Machine> machine_;
 };
 
+// A scratch directory and the file in it, gone however the compile ends.
+struct ScratchFile {
+  std::string directory;
+  std::string file;
+  ~ScratchFile() {
+    (void)unlink(file.c_str());
+    (void)rmdir(directory.c_str());
+  }
+};
+
 }  // namespace
 
 bool WriteMenuSetFile(const std::string& directory, const std::string& dos_name,
@@ -60,12 +71,27 @@ bool WriteMenuSetFile(const std::string& directory, const std::string& dos_name,
                       std::vector<std::string>& errors) {
   PrivateMachine machine(directory);
   const std::string path = "C:\\" + dos_name;
-  MenuSetFile* header = ParseMenuSetSource(text, source_name, path.c_str(), errors);
+  MenuSetFile* header = nullptr;
+  SetForm form;
+  try {
+    header = ParseMenuSetSource(text, source_name, path.c_str(), errors, &form);
+  } catch (const RecoveryJump&) {
+    // The records stay in the machine's memory, which goes with it.
+    errors.push_back(source_name + ": the set is larger than the shell's memory can hold");
+    return false;
+  }
   if (header == nullptr) return false;
   LastDosError = 0;
   const uint16_t handle = DosCreate(path.c_str());
   if (handle != 0) {
     WriteMenuSet(handle, *header);
+    if (form.spares) {
+      const uint8_t present[4] = {0x21, 0x21, 0x21, 0x21};
+      for (const int32_t spare : {12, 28}) {
+        (void)DosSeek(handle, spare, 0);
+        (void)DosWrite(handle, present, sizeof present);
+      }
+    }
     (void)DosClose(handle);
   }
   FreeMenuSet(header);
@@ -87,14 +113,13 @@ std::optional<std::vector<uint8_t>> CompileMenuSet(const std::string& text,
     errors.push_back("no scratch directory for compiling " + source_name);
     return std::nullopt;
   }
-  std::optional<std::vector<uint8_t>> bytes;
   const std::string file = pattern + "/out.set";
+  const ScratchFile scratch{pattern, file};
+  std::optional<std::vector<uint8_t>> bytes;
   if (WriteMenuSetFile(pattern, "OUT.SET", text, source_name, errors)) {
     std::ifstream in(file, std::ios::binary);
     bytes.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  (void)unlink(file.c_str());
-  (void)rmdir(pattern.c_str());
   return bytes;
 }
 

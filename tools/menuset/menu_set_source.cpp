@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "shell/menus/menu_tree.h"
 #include "shell/ui/memory.h"
 #include "tools/menuset/menu_set_fields.h"
 
@@ -45,12 +46,32 @@ std::string_view Trim(std::string_view text) {
   return text.substr(start, end - start + 1);
 }
 
-// Every menu under `menu` numbered and sized as a loaded set is.
-void BuildMenus(Menu* menu) {
-  BuildMenu(menu, Numbering::kRenumber);
-  for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
-    if (item->type == kSubmenuItem) BuildMenus(item->data.submenu);
+// Every menu reached from `root` through submenus numbered and sized as a
+// loaded set is; a stack of its own keeps deep sets from the call stack.
+void BuildMenus(Menu* root) {
+  std::vector<Menu*> pending{root};
+  while (!pending.empty()) {
+    Menu* menu = pending.back();
+    pending.pop_back();
+    BuildMenu(menu, Numbering::kRenumber);
+    for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
+      if (item->type == kSubmenuItem) pending.push_back(item->data.submenu);
+    }
   }
+}
+
+// Leaves empty every link that a reader rebuilds, as the Program Finder
+// writes its sets.
+void Unlink(Menu* root) {
+  WalkMenuTree({root, nullptr}, [](MenuTreeNode node) {
+    if (node.menu != nullptr) {
+      node.menu->topItem = nullptr;
+      node.menu->parentItem = nullptr;
+    } else {
+      node.item->previous = nullptr;
+      node.item->owner = nullptr;
+    }
+  });
 }
 
 // The name and data of an item line behind its kind; `has_data` tells
@@ -109,7 +130,8 @@ bool ReadNumber(std::string_view& text, uint16_t& value) {
 }  // namespace
 
 MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& source_name,
-                                const char* file_name, std::vector<std::string>& errors) {
+                                const char* file_name, std::vector<std::string>& errors,
+                                SetForm* form) {
   MenuSetFile* header = NewMenuSetFile(file_name);
   header->signature = CopyString(kMenuSetSignature);
   header->rootMenu = NewMenu();
@@ -118,6 +140,15 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
   // have been numbered.
   std::vector<std::pair<MenuItem*, uint16_t>> numbers;
   std::vector<Menu*> chained;
+  // Sizes that a description gives, put in after the menus are built.
+  struct Size {
+    Menu* menu;
+    uint16_t Menu::*field;
+    uint16_t value;
+  };
+  std::vector<Size> sizes;
+  SetForm set_form;
+  bool set_state_seen = false;
   MenuItem* item_of_last_line = nullptr;
   bool any_item = false;
 
@@ -158,6 +189,24 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
       }
       continue;
     }
+    if (kind == "set-state") {
+      if (any_item || set_state_seen) {
+        fault("\"set-state\" comes once, before the first item");
+        continue;
+      }
+      set_state_seen = true;
+      for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        if (word == "spares") {
+          set_form.spares = true;
+        } else if (word == "unlinked") {
+          set_form.unlinked = true;
+        } else {
+          fault("\"set-state\" takes spares and unlinked");
+          break;
+        }
+      }
+      continue;
+    }
     if (kind == "item-state") {
       if (state_item == nullptr) {
         fault("\"item-state\" must follow its item's line");
@@ -191,6 +240,17 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
             break;
           }
           (word == "cursor" ? menu->cursorIndex : menu->lastItemNumber) = value;
+        } else if (word == "width" || word == "rows" || word == "count") {
+          uint16_t value = 0;
+          if (!ReadNumber(rest, value)) {
+            fault(Quoted(word) + " needs a number");
+            break;
+          }
+          sizes.push_back({menu,
+                           word == "width"  ? &Menu::width
+                           : word == "rows" ? &Menu::visibleRows
+                                            : &Menu::itemCount,
+                           value});
         } else if (word == "chained") {
           chained.push_back(menu);
         } else if (word == "untitled" || word == "title") {
@@ -205,7 +265,9 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
           }
           break;
         } else {
-          fault("\"menu-state\" takes cursor N, shown N, chained, untitled and title TEXT");
+          fault(
+              "\"menu-state\" takes cursor N, shown N, width N, rows N, count N, chained, "
+              "untitled and title TEXT");
           break;
         }
       }
@@ -262,6 +324,9 @@ MenuSetFile* ParseMenuSetSource(const std::string& text, const std::string& sour
   }
   BuildMenus(header->rootMenu);
   for (auto [item, value] : numbers) item->number = value;
+  for (const Size& size : sizes) size.menu->*size.field = size.value;
+  if (set_form.unlinked) Unlink(header->rootMenu);
+  if (form != nullptr) *form = set_form;
   // Only whether a menu has a next one in the loaded list reaches the file.
   for (Menu* menu : chained) menu->nextMenu = header->rootMenu;
   return header;

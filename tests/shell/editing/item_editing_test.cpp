@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "shell/menus/menu_screen.h"
@@ -99,6 +101,90 @@ TEST_F(ItemEditingTest, AProgramFoundAlongPathFillsInItsDirectory) {
   EXPECT_EQ(SetNow(),
             "program First = ,N,first\n"
             "program Prog = C:\\MORE,N,prog -v\n");
+}
+
+// A program directory says where the program runs: a program that is not in
+// it is looked for along PATH, as the command interpreter looks, and the
+// item keeps the directory.
+TEST_F(ItemEditingTest, AProgramOfPathRunsInTheDirectoryGiven) {
+  struct Case {
+    const char* command;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"vi notes.txt", "C:\\DOCS"},  // a host program: VI.EXE
+      {"PROG.EXE /X", "C:\\DOCS"},
+      {"prog", "C:\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    dir_.WriteFile("docs/notes.txt", "");
+    dir_.WriteFile("tools/vi", "");
+    chmod(dir_.PathOf("tools/vi").c_str(), 0755);
+    dir_.WriteFile("tools/prog.exe", "");
+    environment_ = {"PATH=" + dir_.PathOf("nothere") + ":" + dir_.PathOf("tools")};
+    WriteSet("", "KORVANE.SET", kOneProgram);
+    Boot();
+    Keys({kAltA, '1'});
+    FillProgramForm("Edit", c.command, c.directory, "N");
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_FALSE(Shown("The starting command can't be found"));
+    EXPECT_EQ(SetNow(), std::string(kOneProgram) + "program Edit = " + c.directory + ",N," +
+                            c.command + "\n");
+  }
+  // A directory that is not there is no place to run in.
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot();
+  Keys({kAltA, '1'});
+  FillProgramForm("Edit", "vi notes.txt", "C:\\NOWHERE", "N");
+  Keys({key::kEsc});
+  Pause();
+  Keys({key::kEsc});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("The starting command can't be found"));
+  EXPECT_EQ(SetNow(), kOneProgram);
+}
+
+// Every item of the demo's first menu that names its directory passes Edit
+// and Enter unchanged, with its programs along PATH.
+TEST_F(ItemEditingTest, TheDemosItemsPassEditAndEnter) {
+  std::ifstream file(std::string(KORVANE_SOURCE_DIR) + "/data/demo/DEMO.SET.txt");
+  const std::string demo{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_FALSE(demo.empty());
+  for (const char* program : {"top", "vi", "less", "sh", "man", "ls", "df", "who", "date", "cal"}) {
+    dir_.WriteFile(std::string("tools/") + program, "");
+    chmod(dir_.PathOf(std::string("tools/") + program).c_str(), 0755);
+  }
+  dir_.MakeDirectory("docs");
+  environment_ = {"PATH=" + dir_.PathOf("tools")};
+  // The first menu's items with a directory, by their place.
+  for (const int item : {2, 3, 4}) {
+    SCOPED_TRACE(item);
+    WriteSet("", "KORVANE.SET", demo);
+    const std::string before = SetNow();
+    Boot();
+    for (int down = 1; down < item; ++down) Keys({key::kDown});
+    Keys({kAltE, key::kEnter});
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_TRUE(Shown("Edit a program item"));
+    EXPECT_FALSE(Shown("The starting command can't be found"));
+    EXPECT_EQ(SetNow(), before);
+  }
+}
+
+// A drive's root on PATH is searched like any directory.
+TEST_F(ItemEditingTest, ARootOnPathIsSearched) {
+  dir_.WriteFile("work/notes.txt", "");
+  dir_.WriteFile("d/tool.exe", "");
+  moreDrives_ = ";D=" + dir_.PathOf("d");
+  environment_ = {"PATH=" + dir_.PathOf("d")};
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  Boot("work");
+  Keys({kAltA, '1'});
+  FillProgramForm("Tool", "tool", "", "N");
+  Keys({key::kEnter, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_EQ(SetNow(), std::string(kOneProgram) + "program Tool = D:\\,N,tool\n");
 }
 
 TEST_F(ItemEditingTest, TheCurrentDirectoryIsSearchedBeforePath) {

@@ -109,6 +109,33 @@ TEST_F(MenuSetManagementTest, AReadOnlySetCannotBeCreatedOver) {
   EXPECT_STREQ(handoff().menuSetName(), "KORVANE.SET");
 }
 
+// A name with no room left in its field for ".SET" is refused: cut short
+// it would name another file, here one that would be written over.
+TEST_F(MenuSetManagementTest, ANameWithNoRoomForItsExtensionIsRefused) {
+  WriteSet("", "KORVANE.SET", "program First = ,N,first\n");
+  std::string folder;
+  std::string typed = "C:\\";
+  for (int level = 0; level < 8; ++level) {
+    folder += "dir12345/";
+    typed += "DIR12345\\";
+    dir_.MakeDirectory(folder);
+  }
+  dir_.WriteFile(folder + "abc.s", "kept");
+  typed += "ABC";  // two characters short of the field's 80
+  ASSERT_EQ(typed.size(), 78u);
+  Boot();
+  Keys({key::kF4, '4'});
+  Type(typed);
+  Keys({key::kEnter, key::kEnter, key::kEsc});
+  Pause();
+  Keys({key::kEsc});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("You must enter a valid filename."));
+  EXPECT_FALSE(Shown("This menu set already exists."));
+  EXPECT_EQ(dir_.ReadFile(folder + "abc.s"), "kept");
+  EXPECT_STREQ(handoff().menuSetName(), "KORVANE.SET");
+}
+
 TEST_F(MenuSetManagementTest, NamesThatSwitchMenuSetsRefuses) {
   struct Case {
     const char* typed;  // behind the "C:\" that the field starts with

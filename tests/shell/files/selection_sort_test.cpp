@@ -121,5 +121,44 @@ TEST_F(SelectionSortTest, TheFourSortOrders) {
   }
 }
 
+// Names that differ only in the last byte of a key, made in the wrong order,
+// and ".." ahead of a directory that sorts before it: every order keeps ".."
+// first and tells the names apart by that byte.
+TEST_F(SelectionSortTest, EveryKeyCountsToItsLastByteAndTheParentStaysFirst) {
+  AddDirectory("SUB\\ZED");
+  AddDirectory("SUB\\!OLD");
+  AddFile("SUB\\NOTE.TXB", 300);
+  AddFile("SUB\\NOTE.TXA", 300);
+  AddFile("SUB\\ABCDEFGB.X", 5);
+  AddFile("SUB\\ABCDEFGA.X", 5);
+  AddFile("SUB\\X2.DAT", 301);
+  AddFile("SUB\\X1.DAT", 300);
+  (void)screen_.machine().dos().ChangeDirectory("D:\\SUB");
+  struct Case {
+    char item;  // the item's number in Display options
+    std::vector<std::string> files;
+  };
+  const std::vector<std::string> byName = {"ABCDEFGA.X",   "ABCDEFGB.X",   "NOTE    .TXA",
+                                           "NOTE    .TXB", "X1      .DAT", "X2      .DAT"};
+  const Case cases[] = {
+      {'3', byName},
+      {'4',
+       {"X1      .DAT", "X2      .DAT", "NOTE    .TXA", "NOTE    .TXB", "ABCDEFGA.X",
+        "ABCDEFGB.X"}},
+      {'5', byName},  // one date and time for all
+      {'6',
+       {"X2      .DAT", "NOTE    .TXA", "NOTE    .TXB", "X1      .DAT", "ABCDEFGA.X",
+        "ABCDEFGB.X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    screen_.Keys({key::kF4, static_cast<KeyCode>(c.item), key::kEsc});
+    OpenFileManager("*.*", false);
+    std::vector<std::string> expected = {"..", "!OLD", "ZED"};
+    expected.insert(expected.end(), c.files.begin(), c.files.end());
+    EXPECT_EQ(Names(screen_.InputScreens().back()), expected);
+  }
+}
+
 }  // namespace
 }  // namespace korvane::testing

@@ -25,8 +25,10 @@ TEST_F(ViewFilesTest, PagesAndTheLineRules) {
   text += "first\tcol8\r\n";              // a tab to column 8
   text += std::string(80, 'w') + "\r\n";  // exactly 80: one screen line
   text += std::string("nul") + '\0' + "z" + '\x1A' + "!\r\n";
-  text += "lone\nfeed\r\n";  // a line feed alone is a character
-  for (int i = 5; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "lone\nfeed\r\n";             // a line feed alone ends a line too
+  text += std::string(80, 'x') + "\n";  // 80 and a line feed: one screen line
+  text += "cr\ralone\r\n";              // so does a carriage return alone
+  for (int i = 9; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
   text += "no end";
   AddText("DOC.TXT", text);
   // KORVANE, DOC.TXT: select it, view, PgDn, then the end.
@@ -38,8 +40,12 @@ TEST_F(ViewFilesTest, PagesAndTheLineRules) {
   EXPECT_EQ(Row(first, 1), Padded("first   col8"));
   EXPECT_EQ(Row(first, 2), std::string(80, 'w'));
   EXPECT_EQ(Row(first, 3), Padded("nul z !"));
-  EXPECT_EQ(Row(first, 4), Padded("lone\nfeed"));
-  EXPECT_EQ(Row(first, 5), Padded("line 5"));
+  EXPECT_EQ(Row(first, 4), Padded("lone"));
+  EXPECT_EQ(Row(first, 5), Padded("feed"));
+  EXPECT_EQ(Row(first, 6), std::string(80, 'x'));
+  EXPECT_EQ(Row(first, 7), Padded("cr"));
+  EXPECT_EQ(Row(first, 8), Padded("alone"));
+  EXPECT_EQ(Row(first, 9), Padded("line 9"));
   EXPECT_EQ(Row(first, 23), Padded("line 23"));
   EXPECT_EQ(Row(first, 24), Padded("Press PgDn for more, Esc to cancel"));
   const ScreenCells& second = seen[4];
