@@ -67,8 +67,19 @@ class SubstitutedDrive : public Drive {
 // that directory are the joined drive's.
 class JoinedDrive : public Drive {
  public:
-  JoinedDrive(std::unique_ptr<Drive> host, std::unique_ptr<Drive> joined, DosPath place)
-      : host_(std::move(host)), joined_(std::move(joined)), place_(std::move(place)) {}
+  JoinedDrive(std::unique_ptr<Drive> host, std::unique_ptr<Drive> joined, uint8_t joined_letter,
+              DosPath place)
+      : host_(std::move(host)),
+        joined_(std::move(joined)),
+        joined_letter_(joined_letter),
+        place_(std::move(place)) {}
+
+  // Gives both drives back to their letters.
+  void Separate(std::array<std::unique_ptr<Drive>, 26>& drives, uint8_t letter) {
+    std::unique_ptr<Drive> host = std::move(host_);
+    drives[joined_letter_] = std::move(joined_);
+    drives[letter] = std::move(host);  // destroys this wrapper last
+  }
 
   bool removable() const override { return host_->removable(); }
   DosStatus CheckReady() override { return host_->CheckReady(); }
@@ -118,6 +129,7 @@ class JoinedDrive : public Drive {
 
   std::unique_ptr<Drive> host_;
   std::unique_ptr<Drive> joined_;
+  uint8_t joined_letter_;
   DosPath place_;
 };
 
@@ -145,6 +157,23 @@ void DriveSubstitutions::Set(uint8_t letter, const Entry& entry) {
   std::memcpy(slot + 2, entry.directory.data(), std::min(entry.directory.size(), kDirectoryLength));
 }
 
+void RefreshDriveSubstitutions(PcMemory& memory, std::array<std::unique_ptr<Drive>, 26>& drives) {
+  for (auto& drive : drives) {
+    if (dynamic_cast<SubstitutedDrive*>(drive.get()) != nullptr) drive.reset();
+  }
+  // A drive joined to a drive that is itself joined comes back in turn.
+  for (bool separated = true; separated;) {
+    separated = false;
+    for (uint8_t letter = 0; letter < 26; ++letter) {
+      if (auto* joined = dynamic_cast<JoinedDrive*>(drives[letter].get())) {
+        joined->Separate(drives, letter);
+        separated = true;
+      }
+    }
+  }
+  ApplyDriveSubstitutions(memory, drives);
+}
+
 std::optional<DosPath> DrivePathOf(const std::string& directory) {
   DosPath path;
   size_t i = 0;
@@ -170,8 +199,8 @@ void ApplyDriveSubstitutions(PcMemory& memory, std::array<std::unique_ptr<Drive>
     if (entry.kind != DriveSubstitutions::kJoined || entry.other >= 26) continue;
     std::optional<DosPath> place = DrivePathOf(entry.directory);
     if (!place || place->empty() || !drives[letter] || !drives[entry.other]) continue;
-    drives[entry.other] = std::make_unique<JoinedDrive>(std::move(drives[entry.other]),
-                                                        std::move(drives[letter]), *place);
+    drives[entry.other] = std::make_unique<JoinedDrive>(
+        std::move(drives[entry.other]), std::move(drives[letter]), letter, *place);
   }
   for (uint8_t letter = 0; letter < 26; ++letter) {
     const DriveSubstitutions::Entry entry = table.Get(letter);

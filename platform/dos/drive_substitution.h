@@ -46,6 +46,11 @@ class DriveSubstitutions {
 // directory of another. Entries whose drives are gone are left out.
 void ApplyDriveSubstitutions(PcMemory& memory, std::array<std::unique_ptr<Drive>, 26>& drives);
 
+// Takes the joins and substitutions of ApplyDriveSubstitutions away again
+// and puts the table's in place: after a program of the session ran SUBST
+// or JOIN, the program that started it sees the drives as they now are.
+void RefreshDriveSubstitutions(PcMemory& memory, std::array<std::unique_ptr<Drive>, 26>& drives);
+
 // The drive path of a DOS directory text ("\DIR\SUB"); empty when a name
 // in it is no DOS name.
 std::optional<DosPath> DrivePathOf(const std::string& directory);
