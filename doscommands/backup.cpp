@@ -15,6 +15,7 @@ namespace korvane::dos_commands {
 namespace {
 
 // BACKUP's exit codes.
+constexpr int kCtrlCStop = 3;
 constexpr int kBackedUp = 0;
 constexpr int kNothingFound = 1;
 constexpr int kSetupError = 4;
@@ -279,6 +280,7 @@ class Backup {
 }  // namespace
 
 int BackupMain(platform::Machine&) {
+  SetCtrlCExitCode(kCtrlCStop);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (!CheckLine(line, {"S", "M", "A", "D", "T", "F", "L"}, 2, 2)) return kSetupError;
   const std::string& source = line.parameters[0];

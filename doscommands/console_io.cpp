@@ -22,7 +22,13 @@ void Write(uint16_t handle, std::string_view text) {
   }
 }
 
+uint8_t g_ctrl_c_exit_code = 0;
+
 }  // namespace
+
+void SetCtrlCExitCode(uint8_t code) {
+  g_ctrl_c_exit_code = code;
+}
 
 void Out(std::string_view text) {
   Write(1, text);
@@ -70,6 +76,10 @@ uint16_t ReadKey() {
   platform::Registers r;
   r.set_ah(0x00);
   platform::TheMachine().bios().Keyboard(r);
+  if (r.al() == kCtrlC) {
+    OutLine("^C");
+    platform::TheMachine().dos().Terminate(g_ctrl_c_exit_code);
+  }
   return r.ax;
 }
 

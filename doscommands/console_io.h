@@ -28,9 +28,11 @@ class InputLines {
 };
 
 // A key from the keyboard (BIOS), whatever standard input is: scan code in
-// the high byte, character in the low.
+// the high byte, character in the low. Ctrl-C ends the command there, as
+// DOS's Ctrl-C handler does, with the exit code the command gives for it.
 uint16_t ReadKey();
 constexpr uint8_t kCtrlC = 3;
+void SetCtrlCExitCode(uint8_t code);
 
 // Writes `question`, then waits for Y or N (either case; other keys are
 // ignored) and echoes it. True for Y.

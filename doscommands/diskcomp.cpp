@@ -12,6 +12,7 @@ namespace korvane::dos_commands {
 namespace {
 
 // DISKCOMP's exit codes.
+constexpr int kCtrlCStop = 2;
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
 constexpr int kFatal = 3;
@@ -76,6 +77,7 @@ int CompareOnce(const DiskettePair& pair, uint8_t heads, uint8_t sectors_limit) 
 }  // namespace
 
 int DiskcompMain(platform::Machine&) {
+  SetCtrlCExitCode(kCtrlCStop);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (const Switch* unknown = line.Unknown({"1", "8"})) {
     ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);

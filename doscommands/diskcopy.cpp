@@ -13,6 +13,7 @@ namespace korvane::dos_commands {
 namespace {
 
 // DISKCOPY's exit codes.
+constexpr int kCtrlCStop = 2;
 constexpr int kCopied = 0;
 constexpr int kFatal = 3;
 constexpr int kSetupError = 4;
@@ -104,6 +105,7 @@ int CopyOnce(const DiskettePair& pair, uint8_t heads, bool verify) {
 }  // namespace
 
 int DiskcopyMain(platform::Machine&) {
+  SetCtrlCExitCode(kCtrlCStop);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (const Switch* unknown = line.Unknown({"1", "V"})) {
     ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);

@@ -169,6 +169,7 @@ void SpaceReport(uint8_t drive) {
 }  // namespace
 
 int FormatMain(platform::Machine&) {
+  SetCtrlCExitCode(kStopped);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (!CheckLine(line, {"V", "Q", "U", "F", "B", "S", "T", "N", "1", "4", "8"}, 1, 1)) {
     return kFatal;

@@ -56,12 +56,8 @@ int MoreMain(platform::Machine& machine) {
     for (const std::string& row : ScreenLines(text)) {
       if (shown == page) {
         Out("-- More --");
-        const uint16_t key = ReadKey();
+        (void)ReadKey();
         OutLine();
-        if ((key & 0xFF) == kCtrlC) {
-          OutLine("^C");
-          return 0;
-        }
         shown = 0;
       }
       OutLine(row);

@@ -16,6 +16,7 @@ namespace korvane::dos_commands {
 namespace {
 
 // RESTORE's exit codes.
+constexpr int kCtrlCStop = 3;
 constexpr int kRestored = 0;
 constexpr int kNothingFound = 1;
 constexpr int kSetupError = 4;
@@ -211,6 +212,7 @@ class Restore {
 }  // namespace
 
 int RestoreMain(platform::Machine&) {
+  SetCtrlCExitCode(kCtrlCStop);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (!CheckLine(line, {"S", "P", "M", "N", "B", "A", "E", "L", "D"}, 2, 2)) return kSetupError;
   const std::string& source = line.parameters[0];

@@ -13,6 +13,7 @@ namespace korvane::dos_commands {
 namespace {
 
 // XCOPY's exit codes.
+constexpr int kCtrlCStop = 2;
 constexpr int kCopied = 0;
 constexpr int kNoFiles = 1;
 constexpr int kSetupError = 4;
@@ -131,6 +132,7 @@ bool Inside(const std::string& target, const std::string& source) {
 }  // namespace
 
 int XcopyMain(platform::Machine&) {
+  SetCtrlCExitCode(kCtrlCStop);
   const CommandLine line = ParseCommandLine(CommandTail());
   if (const Switch* unknown = line.Unknown({"A", "M", "D", "P", "S", "E", "V", "W"})) {
     ErrLine(std::string(kInvalidSwitch) + " - /" + unknown->name);

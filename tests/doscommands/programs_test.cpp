@@ -67,5 +67,15 @@ TEST_F(DosProgramsTest, ACommandStartedByHandAnswersWithItsOutputAndExitCode) {
   EXPECT_EQ(scratch_.ReadFile("c/dst/a.txt"), "a");
 }
 
+TEST_F(DosProgramsTest, CtrlCAtAQuestionEndsTheCommandWithItsCodeAndLeavesTheFilesAlone) {
+  scratch_.WriteFile("c/src/a.txt", "a");
+  const HostRunResult result = RunCommand("XCOPY.EXE", {"SRC", "NEW"}, "Ctrl-C\n");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.output.find("(F = file, D = directory)?^C\r\n"), std::string::npos)
+      << result.output;
+  EXPECT_FALSE(scratch_.Exists("c/new"));
+  EXPECT_EQ(scratch_.ReadFile("c/src/a.txt"), "a");
+}
+
 }  // namespace
 }  // namespace korvane::testing
