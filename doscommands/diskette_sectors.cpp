@@ -45,8 +45,8 @@ void DisketteSectors::Claim() const {
   if (memory.ReadByte(kOwnerSegment, kOwnerOffset) == drive_) return;
   memory.WriteByte(kOwnerSegment, kOwnerOffset, drive_);
   OutLine();
-  OutLine(std::string("Insert diskette for drive ") + static_cast<char>('A' + drive_) + ":");
-  PressAnyKey("and press any key when ready");
+  PressAnyKey(std::string("Insert diskette for drive ") + static_cast<char>('A' + drive_) +
+              ": and press any key when ready");
 }
 
 void DisketteSectors::TakeOver() const {
