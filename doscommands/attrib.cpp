@@ -63,10 +63,9 @@ class Attrib {
       }
     }
     if (!subdirectories_) return;
-    auto directories = FindEntries(JoinPath(directory, "*.*"), platform::kAttributeDirectory |
-                                                                   platform::kAttributeHidden |
-                                                                   platform::kAttributeSystem |
-                                                                   platform::kSearchOnlyMatching);
+    auto directories = FindEntries(JoinPath(directory, "*.*"),
+                                   platform::kAttributeDirectory | platform::kAttributeHidden |
+                                       platform::kAttributeSystem | platform::kSearchOnlyMatching);
     if (!directories.ok()) return;
     for (const FoundEntry& sub : directories.value) {
       if (sub.attributes & platform::kAttributeDirectory) {

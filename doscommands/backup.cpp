@@ -21,9 +21,9 @@ constexpr int kNothingFound = 1;
 constexpr int kSetupError = 4;
 
 struct BackupOptions {
-  bool subdirectories = false;  // /S
-  bool changed_only = false;    // /M
-  bool add = false;             // /A
+  bool subdirectories = false;         // /S
+  bool changed_only = false;           // /M
+  bool add = false;                    // /A
   std::optional<uint16_t> since_date;  // /D
   std::optional<uint16_t> since_time;  // /T, with /D
   std::optional<std::string> log;      // /L
@@ -108,8 +108,8 @@ class Backup {
       const uint32_t cluster =
           uint32_t{space.value.sectors_per_cluster} * space.value.bytes_per_sector;
       auto round = [cluster](uint32_t bytes) { return (bytes + cluster - 1) / cluster * cluster; };
-      const uint32_t budget = space.value.free_clusters * cluster + round(data_size) +
-                              round(ControlBytes(control_));
+      const uint32_t budget =
+          space.value.free_clusters * cluster + round(data_size) + round(ControlBytes(control_));
       std::string data;
       while (next < files.size()) {
         const SourceFile& file = files[next];
@@ -247,9 +247,9 @@ class Backup {
     if (options_.changed_only) {
       for (size_t index : done_) {
         const SourceFile& file = files[index];
-        (void)dos.SetAttributes(file.full.c_str(), static_cast<uint8_t>(file.entry.attributes &
-                                                                        ~platform::kAttributeArchive &
-                                                                        0x27));
+        (void)dos.SetAttributes(
+            file.full.c_str(),
+            static_cast<uint8_t>(file.entry.attributes & ~platform::kAttributeArchive & 0x27));
       }
     }
     if (!options_.log) return;
@@ -315,9 +315,9 @@ int BackupMain(platform::Machine&) {
     }
   }
   if (const Switch* l = line.Find("L")) {
-    options.log = l->value.empty() ? std::string(1, static_cast<char>('A' + source_drive)) +
-                                         ":\\BACKUP.LOG"
-                                   : l->value;
+    options.log = l->value.empty()
+                      ? std::string(1, static_cast<char>('A' + source_drive)) + ":\\BACKUP.LOG"
+                      : l->value;
   }
   std::string directory;
   std::string pattern;
@@ -326,9 +326,9 @@ int BackupMain(platform::Machine&) {
     pattern = "*.*";
   } else {
     const SplitName split = Split(source);
-    directory = FullPath(split.directory.empty() || split.directory.back() == ':'
-                             ? split.directory + "."
-                             : split.directory);
+    directory =
+        FullPath(split.directory.empty() || split.directory.back() == ':' ? split.directory + "."
+                                                                          : split.directory);
     pattern = split.name.empty() ? "*.*" : split.name;
   }
   std::vector<SourceFile> files;
@@ -339,8 +339,8 @@ int BackupMain(platform::Machine&) {
   }
   // A diskette takes the backup in its root, another disk in \BACKUP.
   const bool diskette = DisketteSectors::Of(target_drive).has_value();
-  const std::string place = std::string(1, static_cast<char>('A' + target_drive)) +
-                            (diskette ? ":\\" : ":\\BACKUP");
+  const std::string place =
+      std::string(1, static_cast<char>('A' + target_drive)) + (diskette ? ":\\" : ":\\BACKUP");
   Backup backup(place, target_drive, options);
   return backup.Run(files);
 }

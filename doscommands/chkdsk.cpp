@@ -78,10 +78,9 @@ void VolumeLines(const VolumeInfo& info, const std::optional<platform::FileStamp
     if (created) {
       const uint16_t d = created->date;
       char date[16];
-      std::snprintf(date, sizeof date, "%02u-%02u-%04u", (d >> 5) & 15u, d & 31u,
-                    (d >> 9) + 1980u);
-      line += " created " + std::string(date) + " " + TimeText(created->time).substr(
-                                                            TimeText(created->time)[0] == ' ');
+      std::snprintf(date, sizeof date, "%02u-%02u-%04u", (d >> 5) & 15u, d & 31u, (d >> 9) + 1980u);
+      line += " created " + std::string(date) + " " +
+              TimeText(created->time).substr(TimeText(created->time)[0] == ' ');
     }
     OutLine(line);
   }
@@ -162,8 +161,7 @@ class DisketteCheck {
 
   // Follows the chain of one entry, marking its clusters; mends what /F
   // mends. The number of clusters the chain holds.
-  uint32_t Chain(DirectoryEntry& entry, const std::string& path, bool* changed,
-                 uint32_t* pieces) {
+  uint32_t Chain(DirectoryEntry& entry, const std::string& path, bool* changed, uint32_t* pieces) {
     const uint32_t id = ++entries_;
     uint32_t count = 0;
     *pieces = 0;
@@ -182,7 +180,8 @@ class DisketteCheck {
       if (owner_[cluster] != 0) {
         Finding(path);
         Finding("   Is cross linked on allocation unit " + std::to_string(cluster));
-        if (previous != 0 && owner_[cluster] == id && fix_) volume_.SetFat(previous, platform::kEndOfChain);
+        if (previous != 0 && owner_[cluster] == id && fix_)
+          volume_.SetFat(previous, platform::kEndOfChain);
         break;
       }
       owner_[cluster] = id;
@@ -234,8 +233,9 @@ class DisketteCheck {
             Finding("   Allocation error, size adjusted");
             // The size follows the chain; a short chain cuts the file, a
             // long one keeps its clusters in the file.
-            entry.size = clusters < needed ? clusters * cluster_bytes
-                                           : std::max(entry.size, (clusters - 1) * cluster_bytes + 1);
+            entry.size = clusters < needed
+                             ? clusters * cluster_bytes
+                             : std::max(entry.size, (clusters - 1) * cluster_bytes + 1);
             if (clusters > needed) entry.size = clusters * cluster_bytes;
             changed = true;
           }
@@ -346,7 +346,8 @@ class DisketteCheck {
         entry.attributes = platform::kAttributeArchive;
         const platform::DosDate date = platform::TheMachine().dos().GetDate();
         const platform::DosTime time = platform::TheMachine().dos().GetTime();
-        entry.stamp.date = static_cast<uint16_t>((date.year - 1980) << 9 | date.month << 5 | date.day);
+        entry.stamp.date =
+            static_cast<uint16_t>((date.year - 1980) << 9 | date.month << 5 | date.day);
         entry.stamp.time =
             static_cast<uint16_t>(time.hour << 11 | time.minute << 5 | time.second / 2);
         entry.cluster = chain.front();
@@ -393,7 +394,8 @@ class DisketteCheck {
 // and what its files and directories take of it.
 class HostCheck {
  public:
-  HostCheck(uint8_t drive, bool verbose, uint32_t unit) : drive_(drive), verbose_(verbose), unit_(unit) {}
+  HostCheck(uint8_t drive, bool verbose, uint32_t unit)
+      : drive_(drive), verbose_(verbose), unit_(unit) {}
 
   void Walk(const std::string& directory) {
     if (verbose_) OutLine("Directory " + directory);

@@ -41,8 +41,7 @@ std::string Byte(unsigned char value, const CompOptions& options) {
 }
 
 // Compares two files and reports as COMP does.
-void ComparePair(const std::string& first, const std::string& second,
-                 const CompOptions& options) {
+void ComparePair(const std::string& first, const std::string& second, const CompOptions& options) {
   OutLine("Comparing " + Upper(first) + " and " + Upper(second) + "...");
   auto a = ReadWholeFile(first);
   if (!a.ok()) {
@@ -108,11 +107,10 @@ void ComparePair(const std::string& first, const std::string& second,
 // Compares every file that `first` names with its partner that `second`
 // names: the same name in a drive or directory, or the name that a
 // wildcard pattern makes of it.
-void CompareAll(const std::string& first, const std::string& second,
-                const CompOptions& options) {
+void CompareAll(const std::string& first, const std::string& second, const CompOptions& options) {
   const SplitName from = Split(first);
-  const bool second_is_place = second.empty() || second.back() == ':' ||
-                               second.back() == '\\' || IsDirectory(second);
+  const bool second_is_place =
+      second.empty() || second.back() == ':' || second.back() == '\\' || IsDirectory(second);
   std::vector<std::string> names;
   if (HasWildcards(from.name)) {
     auto found = FindEntries(first, 0);

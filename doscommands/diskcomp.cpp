@@ -20,8 +20,8 @@ constexpr int kSetupError = 4;
 
 // Reads one diskette for the comparison, asking for it first; empty after
 // the message when it cannot be read.
-std::optional<WholeDiskette> ReadOne(const char* which, const DisketteSectors& drive,
-                                     uint8_t heads, bool ask) {
+std::optional<WholeDiskette> ReadOne(const char* which, const DisketteSectors& drive, uint8_t heads,
+                                     bool ask) {
   if (ask) {
     AskForDiskette(which, drive);
     OutLine();

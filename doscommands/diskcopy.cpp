@@ -30,8 +30,7 @@ uint8_t FormatTrack(const DisketteSectors& target, const platform::DisketteGeome
     fields[s * 4u + 3] = 2;
   }
   return platform::TheMachine().bios().diskettes().FormatTrack(
-      platform::TrackAddress{target.unit(), cylinder, head}, geometry.sectors, fields.data(),
-      0xF6);
+      platform::TrackAddress{target.unit(), cylinder, head}, geometry.sectors, fields.data(), 0xF6);
 }
 
 // Copies one diskette; its exit code.
@@ -73,8 +72,8 @@ int CopyOnce(const DiskettePair& pair, uint8_t heads, bool verify) {
     ErrLine("Target diskette is write protected");
     return kFatal;
   }
-  const bool format = target_look.medium == platform::Medium::kBlank ||
-                      target_look.bytes != disk.geometry.bytes();
+  const bool format =
+      target_look.medium == platform::Medium::kBlank || target_look.bytes != disk.geometry.bytes();
   if (format) {
     OutLine("Formatting while copying");
     (void)platform::TheMachine().bios().diskettes().SetMediaType(

@@ -40,7 +40,8 @@ WholeDiskette ReadDiskette(const DisketteSectors& drive, uint8_t heads) {
   disk.bytes.assign(disk.geometry.total_sectors() * size_t{512}, 0);
   for (uint8_t cylinder = 0; cylinder < disk.geometry.cylinders; ++cylinder) {
     for (uint8_t head = 0; head < std::min(heads, disk.geometry.heads); ++head) {
-      uint8_t* at = disk.bytes.data() + (size_t{cylinder} * disk.geometry.heads + head) * track_bytes;
+      uint8_t* at =
+          disk.bytes.data() + (size_t{cylinder} * disk.geometry.heads + head) * track_bytes;
       if (uint8_t status = drive.ReadTrack(cylinder, head, at); status != 0) {
         disk.status = status;
         disk.failed_cylinder = cylinder;
@@ -68,8 +69,7 @@ void ReportUnreadable(const WholeDiskette& disk, const DisketteSectors& drive) {
           std::to_string(disk.failed_cylinder));
 }
 
-void DescribeGeometry(const char* verb, const platform::DisketteGeometry& geometry,
-                      uint8_t heads) {
+void DescribeGeometry(const char* verb, const platform::DisketteGeometry& geometry, uint8_t heads) {
   OutLine();
   OutLine(std::string(verb) + " " + std::to_string(geometry.cylinders) + " tracks");
   OutLine(std::to_string(geometry.sectors) + " sectors per track, " +

@@ -43,7 +43,8 @@ void FatVolume::SetFat(uint16_t cluster, uint16_t value) {
 std::vector<uint32_t> FatVolume::DirectorySectors(uint16_t cluster) const {
   std::vector<uint32_t> sectors;
   if (cluster == 0) {
-    for (uint32_t s = 0; s < layout_.root_sectors(); ++s) sectors.push_back(layout_.first_root() + s);
+    for (uint32_t s = 0; s < layout_.root_sectors(); ++s)
+      sectors.push_back(layout_.first_root() + s);
     return sectors;
   }
   std::set<uint16_t> seen;

@@ -190,8 +190,7 @@ const char* ErrorText(uint16_t code) {
   }
 }
 
-platform::DosStatus CopyFile(const std::string& source, const std::string& target,
-                             Verify verify) {
+platform::DosStatus CopyFile(const std::string& source, const std::string& target, Verify verify) {
   platform::Dos& dos = TheDos();
   auto in = dos.Open(source.c_str(), 0);
   if (!in.ok()) return {in.error};
@@ -260,7 +259,8 @@ platform::DosStatus WriteWholeFile(const std::string& path, const std::string& c
   }
   const uint8_t kept = attributes & (platform::kAttributeReadOnly | platform::kAttributeHidden |
                                      platform::kAttributeSystem);
-  if (kept != 0) (void)dos.SetAttributes(path.c_str(), static_cast<uint8_t>(kept | platform::kAttributeArchive));
+  if (kept != 0)
+    (void)dos.SetAttributes(path.c_str(), static_cast<uint8_t>(kept | platform::kAttributeArchive));
   return {};
 }
 

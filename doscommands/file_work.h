@@ -23,8 +23,8 @@ struct FoundEntry {
 // find first when there is none (18 for "no more files" too).
 platform::DosResult<std::vector<FoundEntry>> FindEntries(const std::string& pattern,
                                                          uint8_t attributes);
-constexpr uint8_t kEverything = platform::kAttributeHidden | platform::kAttributeSystem |
-                                platform::kAttributeDirectory;
+constexpr uint8_t kEverything =
+    platform::kAttributeHidden | platform::kAttributeSystem | platform::kAttributeDirectory;
 
 // A path taken apart at its last backslash or drive colon: "C:\A\B.TXT"
 // into "C:\A\" and "B.TXT", "A:X" into "A:" and "X".

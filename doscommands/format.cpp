@@ -222,7 +222,8 @@ int FormatMain(platform::Machine&) {
     if (line.Has("Q")) {
       OutLine("Checking existing disk format.");
       auto existing = FatVolume::Read(*sectors);
-      quick = existing.ok() && existing.value.layout().total_sectors == kMediaTable[index].totalSectors;
+      quick =
+          existing.ok() && existing.value.layout().total_sectors == kMediaTable[index].totalSectors;
       if (!quick) OutLine("Existing format differs from that specified.");
     }
     result = LayDown(sectors->unit(), index, quick);

@@ -22,10 +22,10 @@ constexpr int kNothingFound = 1;
 constexpr int kSetupError = 4;
 
 struct RestoreOptions {
-  bool subdirectories = false;  // /S
-  bool ask = false;             // /P
-  bool changed = false;         // /M
-  bool missing = false;         // /N
+  bool subdirectories = false;     // /S
+  bool ask = false;                // /P
+  bool changed = false;            // /M
+  bool missing = false;            // /N
   std::optional<uint16_t> before;  // /B:date
   std::optional<uint16_t> after;   // /A:date
   bool list_only = false;          // /D
@@ -83,7 +83,9 @@ class Restore {
   }
 
  private:
-  std::string SourceLetter() const { return std::string(1, static_cast<char>('A' + source_drive_)); }
+  std::string SourceLetter() const {
+    return std::string(1, static_cast<char>('A' + source_drive_));
+  }
 
   // Where the backup's files lie on the backup disk: the root of a
   // diskette, \BACKUP of another disk.
@@ -115,8 +117,8 @@ class Restore {
 
   bool Chosen(const BackupPart& part) {
     const SplitName split = Split(part.path);
-    std::string place = std::string(1, static_cast<char>('A' + target_drive_)) + ":" +
-                        split.directory;
+    std::string place =
+        std::string(1, static_cast<char>('A' + target_drive_)) + ":" + split.directory;
     if (place.size() > 3) place.pop_back();
     const bool here = place == directory_;
     const std::string below = directory_.size() == 3 ? directory_ : directory_ + "\\";
@@ -184,9 +186,8 @@ class Restore {
     if (old.ok() && (old.value & platform::kAttributeReadOnly)) {
       (void)dos.SetAttributes(target.c_str(), 0);
     }
-    const platform::DosStatus written =
-        WriteWholeFile(target, contents_, platform::FileStamp{part.time, part.date},
-                       part.attributes);
+    const platform::DosStatus written = WriteWholeFile(
+        target, contents_, platform::FileStamp{part.time, part.date}, part.attributes);
     if (!written.ok()) {
       if (old.ok()) (void)dos.SetAttributes(target.c_str(), old.value & 0x27);
       ErrLine(written.error == kDiskFull ? kInsufficientDiskSpace
@@ -244,9 +245,9 @@ int RestoreMain(platform::Machine&) {
     name = "*.*";
   } else {
     const SplitName split = Split(target);
-    directory = FullPath(split.directory.empty() || split.directory.back() == ':'
-                             ? split.directory + "."
-                             : split.directory);
+    directory =
+        FullPath(split.directory.empty() || split.directory.back() == ':' ? split.directory + "."
+                                                                          : split.directory);
     name = split.name.empty() ? "*.*" : split.name;
   }
   const std::optional<platform::FcbName> pattern = platform::ParseComponent(name);

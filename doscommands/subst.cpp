@@ -31,7 +31,8 @@ bool IsDriveLetter(const std::string& text) {
 
 // Ends the entry of `kind` of a letter ("/D"); its exit code.
 int Remove(DriveSubstitutions& table, DriveSubstitutions::Kind kind, const std::string& letter) {
-  const auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
+  const auto drive =
+      static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
   if (table.Get(drive).kind != kind) {
     ErrLine(std::string(kInvalidParameter) + " - " + letter);
     return 1;
@@ -86,7 +87,8 @@ int SubstMain(platform::Machine& machine) {
     ErrLine("Path not found - " + full);
     return 1;
   }
-  const auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
+  const auto drive =
+      static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
   if (full.size() - 2 > DriveSubstitutions::kDirectoryLength) {
     ErrLine(std::string(kInvalidParameter) + " - " + path);
     return 1;

@@ -15,9 +15,9 @@ namespace {
 // The pieces TREE draws its lines with: code page 437's box characters, or
 // ASCII under /A.
 struct TreeGlyphs {
-  const char* branch;  // a directory with more after it
-  const char* last;    // the last directory of its parent
-  const char* through; // a line going on below
+  const char* branch;   // a directory with more after it
+  const char* last;     // the last directory of its parent
+  const char* through;  // a line going on below
 };
 constexpr TreeGlyphs kBoxGlyphs{"\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4", "\xB3   "};
 constexpr TreeGlyphs kAsciiGlyphs{"+---", "\\---", "|   "};
@@ -87,9 +87,9 @@ int TreeMain(platform::Machine&) {
                        : std::string("Directory PATH listing"));
   if (volume.serial) OutLine("Volume Serial Number is " + SerialText(*volume.serial));
   // The first line names the start as given: "C:." for a current directory.
-  std::string heading = given.size() >= 2 && given[1] == ':' ? given.substr(0, 2) : std::string{
-                                                                   static_cast<char>('A' + drive),
-                                                                   ':'};
+  std::string heading = given.size() >= 2 && given[1] == ':'
+                            ? given.substr(0, 2)
+                            : std::string{static_cast<char>('A' + drive), ':'};
   const std::string rest = given.size() >= 2 && given[1] == ':' ? given.substr(2) : given;
   heading += rest.empty() ? "." : rest;
   for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

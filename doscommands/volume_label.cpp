@@ -11,7 +11,8 @@ std::optional<std::string> CheckLabel(const std::string& typed) {
   std::string label = typed.substr(0, 11);
   while (!label.empty() && label.back() == ' ') label.pop_back();
   for (char& c : label) {
-    if (std::strchr("*?/\\|.,;:+=<>[]()&^\"", c) != nullptr || static_cast<unsigned char>(c) < ' ') {
+    if (std::strchr("*?/\\|.,;:+=<>[]()&^\"", c) != nullptr ||
+        static_cast<unsigned char>(c) < ' ') {
       return std::nullopt;
     }
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -36,7 +37,8 @@ bool SetVolumeLabel(FatVolume& volume, const std::string& label) {
         continue;
       }
       const uint8_t attributes = raw[11];
-      if (attributes != platform::kLongNameAttributes && (attributes & platform::kAttributeVolume)) {
+      if (attributes != platform::kLongNameAttributes &&
+          (attributes & platform::kAttributeVolume)) {
         existing = raw;
         existing_sector = sector;
       }

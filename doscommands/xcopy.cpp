@@ -20,13 +20,13 @@ constexpr int kSetupError = 4;
 constexpr int kWriteError = 5;
 
 struct XcopyOptions {
-  bool archive_only = false;  // /A or /M
-  bool clear_archive = false;  // /M
-  std::optional<uint16_t> since;  // /D:date
-  bool ask = false;            // /P
-  bool subdirectories = false;  // /S
+  bool archive_only = false;       // /A or /M
+  bool clear_archive = false;      // /M
+  std::optional<uint16_t> since;   // /D:date
+  bool ask = false;                // /P
+  bool subdirectories = false;     // /S
   bool empty_directories = false;  // /E
-  bool verify = false;         // /V
+  bool verify = false;             // /V
 };
 
 // What a step of the copy answers: go on, or stop with this exit code
@@ -52,13 +52,12 @@ class Xcopy {
       }
     }
     if (!options_.subdirectories) return kGoOn;
-    auto directories = FindEntries(source + "*.*", platform::kAttributeDirectory |
-                                                       platform::kSearchOnlyMatching);
+    auto directories =
+        FindEntries(source + "*.*", platform::kAttributeDirectory | platform::kSearchOnlyMatching);
     if (!directories.ok()) return kGoOn;
     for (const FoundEntry& directory : directories.value) {
       if ((directory.attributes & platform::kAttributeDirectory) == 0) continue;
-      const int stop =
-          CopyTree(source + directory.name + "\\", JoinPath(target, directory.name));
+      const int stop = CopyTree(source + directory.name + "\\", JoinPath(target, directory.name));
       if (stop != kGoOn) return stop;
     }
     return kGoOn;
@@ -86,7 +85,8 @@ class Xcopy {
     const std::string from = source + file.name;
     if (options_.ask && !AskYesNo(from + " (Y/N)?")) return kGoOn;
     if (int stop = MakeTarget(target); stop != kGoOn) return stop;
-    const std::string name = target_name_.empty() ? file.name : ApplyNamePattern(file.name, target_name_);
+    const std::string name =
+        target_name_.empty() ? file.name : ApplyNamePattern(file.name, target_name_);
     const std::string to = JoinPath(target, name);
     platform::Dos& dos = platform::TheMachine().dos();
     if (Exists(to) && dos.SameFile(from.c_str(), to.c_str())) {
@@ -101,8 +101,8 @@ class Xcopy {
       return status.error == kDiskFull ? kSetupError : kWriteError;
     }
     if (options_.clear_archive) {
-      (void)dos.SetAttributes(
-          from.c_str(), static_cast<uint8_t>(file.attributes & ~platform::kAttributeArchive));
+      (void)dos.SetAttributes(from.c_str(),
+                              static_cast<uint8_t>(file.attributes & ~platform::kAttributeArchive));
     }
     ++copied_;
     return kGoOn;

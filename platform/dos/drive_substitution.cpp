@@ -142,8 +142,8 @@ DriveSubstitutions::Entry DriveSubstitutions::Get(uint8_t letter) {
   if (kind != kSubstituted && kind != kJoined) return entry;
   entry.kind = static_cast<Kind>(kind);
   entry.other = memory_.ReadByte(KernelData::kSegment, static_cast<uint16_t>(at + 1));
-  const char* text =
-      reinterpret_cast<const char*>(memory_.At(KernelData::kSegment, static_cast<uint16_t>(at + 2)));
+  const char* text = reinterpret_cast<const char*>(
+      memory_.At(KernelData::kSegment, static_cast<uint16_t>(at + 2)));
   entry.directory.assign(text, strnlen(text, kDirectoryLength));
   return entry;
 }
@@ -199,8 +199,8 @@ void ApplyDriveSubstitutions(PcMemory& memory, std::array<std::unique_ptr<Drive>
     if (entry.kind != DriveSubstitutions::kJoined || entry.other >= 26) continue;
     std::optional<DosPath> place = DrivePathOf(entry.directory);
     if (!place || place->empty() || !drives[letter] || !drives[entry.other]) continue;
-    drives[entry.other] = std::make_unique<JoinedDrive>(
-        std::move(drives[entry.other]), std::move(drives[letter]), letter, *place);
+    drives[entry.other] = std::make_unique<JoinedDrive>(std::move(drives[entry.other]),
+                                                        std::move(drives[letter]), letter, *place);
   }
   for (uint8_t letter = 0; letter < 26; ++letter) {
     const DriveSubstitutions::Entry entry = table.Get(letter);

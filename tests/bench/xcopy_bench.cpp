@@ -22,8 +22,8 @@ double Time(const korvane::testing::HostRun& run) {
   const auto start = std::chrono::steady_clock::now();
   const korvane::testing::HostRunResult result = korvane::testing::RunHostProgram(run);
   const double seconds = Seconds(std::chrono::steady_clock::now() - start);
-  if (result.exit_code != 0) std::fprintf(stderr, "%s failed: %s\n", run.program.c_str(),
-                                          result.output.c_str());
+  if (result.exit_code != 0)
+    std::fprintf(stderr, "%s failed: %s\n", run.program.c_str(), result.output.c_str());
   return seconds;
 }
 

@@ -53,7 +53,8 @@ TEST_F(BackupRestoreTest, RestoreBringsBackWhatBackupSaved) {
   EXPECT_EQ(HostBytes(scratch_.PathOf("d/wp/letter.doc")), "Dear Sir\r\n");
   EXPECT_EQ(HostBytes(scratch_.PathOf("d/wp/old/memo.doc")), "memo\r\n");
   EXPECT_EQ(HostBytes(scratch_.PathOf("d/notes.txt")), "notes\r\n");
-  struct stat source {}, restored {};
+  struct stat source {
+  }, restored{};
   stat(C("wp/letter.doc").c_str(), &source);
   stat(scratch_.PathOf("d/wp/letter.doc").c_str(), &restored);
   EXPECT_LE(std::abs(source.st_mtime - restored.st_mtime), 2);

@@ -103,6 +103,20 @@ TEST_F(FileCommandsTest, XcopyRefusals) {
   EXPECT_EQ(HostBytes(C("proj/a.txt")), "alpha\r\n");
 }
 
+TEST_F(FileCommandsTest, XcopyKeepsAReadOnlyTarget) {
+  const std::string image = MakeDiskette("a.img");
+  Boot("A=" + image);
+  ASSERT_EQ(Run(&XcopyMain, "PROJ\\SUB\\B.TXT A:\\A.TXT", "f"), 0);
+  ASSERT_EQ(Run(&AttribMain, "+R A:\\A.TXT"), 0);
+  EXPECT_EQ(Run(&XcopyMain, "PROJ\\A.TXT A:\\"), 5);
+  EXPECT_NE(output().find("Access denied"), std::string::npos) << output();
+  EXPECT_EQ(Mtools("mtype", {"-i", image, "::A.TXT"}), "beta\r\n");
+  if (HaveTools()) {
+    EXPECT_EQ(Fsck(image), "");
+    EXPECT_EQ(Mtools("mdir", {"-b", "-i", image, "::"}), "::/A.TXT\n");
+  }
+}
+
 TEST_F(FileCommandsTest, XcopyWithDCopiesOnlyFilesOfThatDateOrLater) {
   Boot();
   const std::string old_file = C("proj/a.txt");
@@ -200,7 +214,8 @@ TEST_F(FileCommandsTest, TreeDrawsDirectoriesAndWithFTheirFiles) {
     EXPECT_EQ(output(), c.expected) << c.tail;
   }
   (void)Run(&TreeMain, "PROJ");
-  EXPECT_NE(output().find("\xC0\xC4\xC4\xC4SUB\n    \xC0\xC4\xC4\xC4" "EMPTY"),
+  EXPECT_NE(output().find("\xC0\xC4\xC4\xC4SUB\n    \xC0\xC4\xC4\xC4"
+                          "EMPTY"),
             std::string::npos)
       << output();
 }

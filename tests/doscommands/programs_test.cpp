@@ -32,10 +32,10 @@ class DosProgramsTest : public ::testing::Test {
 };
 
 TEST_F(DosProgramsTest, TheDosDirectoryHoldsEveryExternalCommand) {
-  for (const char* name : {"ATTRIB.EXE", "BACKUP.EXE", "CHKDSK.EXE", "COMP.EXE", "DISKCOMP.COM",
-                           "DISKCOPY.COM", "FIND.EXE", "FORMAT.COM", "JOIN.EXE", "LABEL.EXE",
-                           "MODE.COM", "MORE.COM", "RESTORE.EXE", "SORT.EXE", "SUBST.EXE",
-                           "SYS.COM", "TREE.COM", "XCOPY.EXE"}) {
+  for (const char* name :
+       {"ATTRIB.EXE", "BACKUP.EXE", "CHKDSK.EXE", "COMP.EXE", "DISKCOMP.COM", "DISKCOPY.COM",
+        "FIND.EXE", "FORMAT.COM", "JOIN.EXE", "LABEL.EXE", "MODE.COM", "MORE.COM", "RESTORE.EXE",
+        "SORT.EXE", "SUBST.EXE", "SYS.COM", "TREE.COM", "XCOPY.EXE"}) {
     struct stat info {};
     EXPECT_EQ(stat((kDosDirectory + name).c_str(), &info), 0) << name;
     EXPECT_TRUE(info.st_mode & S_IXUSR) << name;
@@ -54,7 +54,9 @@ TEST_F(DosProgramsTest, ACommandStartedByHandAnswersWithItsOutputAndExitCode) {
       {"FIND.EXE", {"\"apple\"", "NAMES.TXT"}, 0, "\r\n---------- NAMES.TXT\r\napple\r\n"},
       {"FIND.EXE", {"\"plum\"", "NAMES.TXT"}, 1, "\r\n---------- NAMES.TXT\r\n"},
       {"SORT.EXE", {"NAMES.TXT"}, 0, "apple\r\npear\r\n"},
-      {"XCOPY.EXE", {"SRC", "DST\\"}, 0,
+      {"XCOPY.EXE",
+       {"SRC", "DST\\"},
+       0,
        "Reading source file(s)...\r\nC:\\SRC\\A.TXT\r\n      1 File(s) copied\r\n"},
       {"XCOPY.EXE", {}, 4, "Invalid number of parameters\r\n"},
       {"CHKDSK.EXE", {"Q:"}, 1, "Invalid drive specification\r\n"},
