@@ -225,7 +225,9 @@ class DisketteCheck {
         if (entry.attributes & platform::kAttributeDirectory) {
           ++count_.directories;
           count_.directory_bytes += clusters * cluster_bytes;
-          if (entry.cluster != 0) Walk(entry.cluster, full, false);
+          // A directory whose clusters another entry holds is not walked
+          // again: a damaged tree may lead back into itself.
+          if (clusters > 0) Walk(entry.cluster, full, false);
         } else {
           const uint32_t needed = (entry.size + cluster_bytes - 1) / cluster_bytes;
           if (clusters != needed && !changed) {

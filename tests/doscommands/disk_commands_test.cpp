@@ -109,6 +109,30 @@ TEST_F(DiskCommandsTest, ChkdskAdjustsASizeThatItsChainDoesNotHold) {
   EXPECT_NE(Mtools("mdir", {"-i", image, "::TWO.BIN"}).find("512"), std::string::npos);
 }
 
+TEST_F(DiskCommandsTest, ChkdskEndsOnADirectoryThatLeadsBackIntoItsParent) {
+  const std::string image = MakeDiskette("a.img");
+  Mtools("mmd", {"-i", image, "::OUTER"});
+  Mtools("mmd", {"-i", image, "::OUTER/INNER"});
+  // INNER's entry, the third of OUTER's first sector, is made to point at
+  // OUTER's own first cluster (2).
+  {
+    std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+    const std::streamoff inner = 33 * 512 + 2 * 32;
+    char name[6] = {};
+    file.seekg(inner);
+    file.read(name, 5);
+    ASSERT_EQ(std::string(name), "INNER");
+    const char cluster[2] = {2, 0};
+    file.seekp(inner + 26);
+    file.write(cluster, 2);
+  }
+  Boot("A=" + image);
+  EXPECT_EQ(Run(&ChkdskMain, "A:"), 0);
+  EXPECT_NE(output().find("A:\\OUTER\\INNER\n   Is cross linked on allocation unit 2"),
+            std::string::npos)
+      << output();
+}
+
 TEST_F(DiskCommandsTest, ChkdskOfAHostDriveReportsItsSpace) {
   Boot();
   EXPECT_EQ(Run(&ChkdskMain, "C: /V"), 0);
