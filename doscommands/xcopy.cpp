@@ -42,6 +42,7 @@ class Xcopy {
   // ending in \ or :) into `target`, made when a file goes there (or at once
   // under /E), and under /S those of its subdirectories.
   int CopyTree(const std::string& source, const std::string& target) {
+    if (top_target_.empty()) top_target_ = FullPath(target);
     if (options_.empty_directories) {
       if (int stop = MakeTarget(target); stop != kGoOn) return stop;
     }
@@ -55,8 +56,13 @@ class Xcopy {
     auto directories =
         FindEntries(source + "*.*", platform::kAttributeDirectory | platform::kSearchOnlyMatching);
     if (!directories.ok()) return kGoOn;
+    platform::Dos& dos = platform::TheMachine().dos();
     for (const FoundEntry& directory : directories.value) {
       if ((directory.attributes & platform::kAttributeDirectory) == 0) continue;
+      // The target itself, reached through another drive letter, is not
+      // copied into itself again and again.
+      const std::string from = source + directory.name;
+      if (!top_target_.empty() && dos.SameFile(from.c_str(), top_target_.c_str())) continue;
       const int stop = CopyTree(source + directory.name + "\\", JoinPath(target, directory.name));
       if (stop != kGoOn) return stop;
     }
@@ -111,6 +117,7 @@ class Xcopy {
   XcopyOptions options_;
   std::string pattern_;
   std::string target_name_;
+  std::string top_target_;
   int copied_ = 0;
 };
 

@@ -103,6 +103,13 @@ TEST_F(FileCommandsTest, XcopyRefusals) {
   EXPECT_EQ(HostBytes(C("proj/a.txt")), "alpha\r\n");
 }
 
+TEST_F(FileCommandsTest, XcopyIntoItsOwnTreeThroughAnotherLetterCopiesItOnce) {
+  Boot("D=" + scratch_.PathOf("c/proj"));
+  EXPECT_EQ(Run(&XcopyMain, "PROJ D:\\OUT\\ /S"), 0);
+  EXPECT_EQ(HostBytes(C("proj/out/sub/b.txt")), "beta\r\n");
+  EXPECT_FALSE(scratch_.Exists("c/proj/out/out"));
+}
+
 TEST_F(FileCommandsTest, XcopyKeepsAReadOnlyTarget) {
   const std::string image = MakeDiskette("a.img");
   Boot("A=" + image);
