@@ -136,6 +136,25 @@ bool Inside(const std::string& target, const std::string& source) {
   return path.compare(0, root.size(), root) == 0;
 }
 
+// Where the copies go: an existing directory, a name that ends in \, or a
+// name that the user says is a directory; else a file name (with wildcards,
+// a pattern of names) in its directory.
+std::pair<std::string, std::string> ChooseTarget(const std::string& target) {
+  if (target.empty()) return {FullPath("."), ""};
+  if (IsDirectory(target) || target.back() == '\\' || target.back() == ':') return {target, ""};
+  const SplitName split = Split(target);
+  const std::string directory = split.directory.empty() ? FullPath(".") : split.directory;
+  if (HasWildcards(split.name)) return {directory, split.name};
+  OutLine("Does " + target + " specify a file name");
+  OutLine("or directory name on the target");
+  Out("(F = file, D = directory)?");
+  char answer = 0;
+  while (answer != 'F' && answer != 'D') answer = static_cast<char>(ReadKey() & 0xDF);
+  OutLine(std::string(1, answer));
+  if (answer == 'D') return {target, ""};
+  return {directory, split.name};
+}
+
 }  // namespace
 
 int XcopyMain(platform::Machine&) {
@@ -188,34 +207,7 @@ int XcopyMain(platform::Machine&) {
     return kNoFiles;
   }
 
-  // The target: an existing directory, a name that ends in \, or a name that
-  // the user says is one; else a file name (with wildcards, a pattern).
-  std::string target_directory = target.empty() ? FullPath(".") : target;
-  std::string target_name;
-  if (!target.empty() && !IsDirectory(target)) {
-    const char last = target.back();
-    if (last == '\\' || last == ':') {
-      target_directory = target;
-    } else if (HasWildcards(Split(target).name)) {
-      target_directory = Split(target).directory;
-      target_name = Split(target).name;
-      if (target_directory.empty()) target_directory = FullPath(".");
-    } else {
-      OutLine("Does " + target + " specify a file name");
-      OutLine("or directory name on the target");
-      Out("(F = file, D = directory)?");
-      char answer = 0;
-      while (answer != 'F' && answer != 'D') {
-        answer = static_cast<char>(ReadKey() & 0xDF);
-      }
-      OutLine(std::string(1, answer));
-      if (answer == 'F') {
-        target_directory = Split(target).directory;
-        if (target_directory.empty()) target_directory = FullPath(".");
-        target_name = Split(target).name;
-      }
-    }
-  }
+  const auto [target_directory, target_name] = ChooseTarget(target);
   if (options.subdirectories && Inside(FullPath(target_directory), FullPath(source_directory))) {
     ErrLine("Cannot perform a cyclic copy");
     return kSetupError;
