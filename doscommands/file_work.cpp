@@ -57,12 +57,6 @@ uint16_t PutInPlace(const std::string& temporary, const std::string& target) {
   return dos.ReplaceFile(temporary.c_str(), target.c_str()).error;
 }
 
-// Compares the file at `path` with `expected`, byte for byte.
-bool ReadsBackAs(const std::string& path, const std::string& expected) {
-  auto read = ReadWholeFile(path);
-  return read.ok() && read.value == expected;
-}
-
 }  // namespace
 
 platform::DosResult<std::vector<FoundEntry>> FindEntries(const std::string& pattern,
@@ -190,47 +184,13 @@ const char* ErrorText(uint16_t code) {
   }
 }
 
-platform::DosStatus CopyFile(const std::string& source, const std::string& target, Verify verify) {
-  platform::Dos& dos = TheDos();
-  auto in = dos.Open(source.c_str(), 0);
-  if (!in.ok()) return {in.error};
-  auto stamp = dos.GetFileTime(in.value);
-  const std::string temporary = TemporaryName(target);
-  auto out = dos.Create(temporary.c_str(), 0);
-  if (!out.ok()) {
-    (void)dos.Close(in.value);
-    return {out.error};
-  }
-  std::string copied;
-  std::vector<char> buffer(0x8000);
-  uint16_t error = platform::kErrorNone;
-  for (;;) {
-    auto read = dos.Read(in.value, buffer.data(), static_cast<uint16_t>(buffer.size()));
-    if (!read.ok()) {
-      error = read.error;
-      break;
-    }
-    if (read.value == 0) break;
-    auto written = dos.Write(out.value, buffer.data(), read.value);
-    if (!written.ok()) {
-      error = written.error;
-      break;
-    }
-    if (written.value < read.value) {
-      error = kDiskFull;
-      break;
-    }
-    if (verify == Verify::kYes) copied.append(buffer.data(), read.value);
-  }
-  (void)dos.Close(in.value);
-  if (error == platform::kErrorNone && stamp.ok()) (void)dos.SetFileTime(out.value, stamp.value);
-  if (!dos.Close(out.value).ok() && error == platform::kErrorNone) error = kDiskFull;
-  if (error == platform::kErrorNone && verify == Verify::kYes && !ReadsBackAs(temporary, copied)) {
-    error = platform::kErrorWriteFault;
-  }
-  if (error == platform::kErrorNone) error = PutInPlace(temporary, target);
-  if (error != platform::kErrorNone) (void)dos.Delete(temporary.c_str());
-  return {error};
+platform::DosStatus CopyFile(const std::string& source, const std::string& target) {
+  auto found = FindEntries(source, kEverything);
+  if (!found.ok()) return {found.error};
+  if (found.value.empty()) return {platform::kErrorFileNotFound};
+  auto contents = ReadWholeFile(source);
+  if (!contents.ok()) return {contents.error};
+  return WriteWholeFile(target, contents.value, found.value.front().stamp, 0);
 }
 
 platform::DosStatus WriteWholeFile(const std::string& path, const std::string& contents,

@@ -53,13 +53,11 @@ bool Exists(const std::string& path);
 // The DOS message of a failure with a DOS error code.
 const char* ErrorText(uint16_t code);
 
-// Copies one file to a new or replaced `target`, with its date and time,
-// reading it back afterwards when `verify`. A target that cannot be
-// written whole is removed again, so that a full disk leaves no half copy,
-// and an existing target is replaced only once the copy is complete.
-enum class Verify : bool { kNo, kYes };
-platform::DosStatus CopyFile(const std::string& source, const std::string& target,
-                             Verify verify = Verify::kNo);
+// Copies one file to a new or replaced `target`, with its date and time. A
+// target that cannot be written whole is removed again, so that a full disk
+// leaves no half copy, and an existing target is replaced only once the
+// copy is complete.
+platform::DosStatus CopyFile(const std::string& source, const std::string& target);
 
 // `name` ("REPORT.TXT") as a target pattern ("*.BAK", "??PORT.*") makes
 // it: ? keeps the name's character there, * the rest of its part (name or

@@ -71,6 +71,37 @@ class Xcopy {
 
   int copied() const { return copied_; }
 
+  // Writes the files read so far.
+  int Flush() {
+    platform::Dos& dos = platform::TheMachine().dos();
+    std::string made;
+    for (const Pending& pending : batch_) {
+      if (pending.directory != made) {
+        if (int stop = MakeTarget(pending.directory); stop != kGoOn) return stop;
+        made = pending.directory;
+      }
+      platform::DosStatus status =
+          WriteWholeFile(pending.to, pending.contents, pending.file.stamp, 0);
+      if (status.ok() && options_.verify) {
+        auto back = ReadWholeFile(pending.to);
+        if (!back.ok() || back.value != pending.contents) status.error = platform::kErrorWriteFault;
+      }
+      if (!status.ok()) {
+        ErrLine(status.error == kDiskFull ? kInsufficientDiskSpace : ErrorText(status.error));
+        return status.error == kDiskFull ? kSetupError : kWriteError;
+      }
+      if (options_.clear_archive) {
+        (void)dos.SetAttributes(
+            pending.from.c_str(),
+            static_cast<uint8_t>(pending.file.attributes & ~platform::kAttributeArchive));
+      }
+      ++copied_;
+    }
+    batch_.clear();
+    batch_bytes_ = 0;
+    return kGoOn;
+  }
+
  private:
   bool Selected(const FoundEntry& file) const {
     if (options_.archive_only && (file.attributes & platform::kAttributeArchive) == 0) {
@@ -86,38 +117,47 @@ class Xcopy {
     return kSetupError;
   }
 
+  // Reads one chosen file into the batch, which is written once it holds
+  // as much as the PC's memory would.
   int CopyOne(const std::string& source, const FoundEntry& file, const std::string& target) {
     if (!Selected(file)) return kGoOn;
     const std::string from = source + file.name;
     if (options_.ask && !AskYesNo(from + " (Y/N)?")) return kGoOn;
-    if (int stop = MakeTarget(target); stop != kGoOn) return stop;
     const std::string name =
         target_name_.empty() ? file.name : ApplyNamePattern(file.name, target_name_);
     const std::string to = JoinPath(target, name);
-    platform::Dos& dos = platform::TheMachine().dos();
-    if (Exists(to) && dos.SameFile(from.c_str(), to.c_str())) {
+    if (Exists(to) && platform::TheMachine().dos().SameFile(from.c_str(), to.c_str())) {
       ErrLine("File cannot be copied onto itself");
       return kSetupError;
     }
     if (!options_.ask) OutLine(from);
-    const platform::DosStatus status =
-        CopyFile(from, to, options_.verify ? Verify::kYes : Verify::kNo);
-    if (!status.ok()) {
-      ErrLine(status.error == kDiskFull ? kInsufficientDiskSpace : ErrorText(status.error));
-      return status.error == kDiskFull ? kSetupError : kWriteError;
+    auto contents = ReadWholeFile(from);
+    if (!contents.ok()) {
+      ErrLine(ErrorText(contents.error));
+      return kWriteError;
     }
-    if (options_.clear_archive) {
-      (void)dos.SetAttributes(from.c_str(),
-                              static_cast<uint8_t>(file.attributes & ~platform::kAttributeArchive));
-    }
-    ++copied_;
-    return kGoOn;
+    batch_bytes_ += contents.value.size();
+    batch_.push_back({from, target, to, file, std::move(contents.value)});
+    return batch_bytes_ >= kBatchBytes ? Flush() : kGoOn;
   }
+
+  // A file read and not yet written.
+  struct Pending {
+    std::string from;
+    std::string directory;
+    std::string to;
+    FoundEntry file;
+    std::string contents;
+  };
+  // About what a PC's memory holds for XCOPY after DOS and the program.
+  static constexpr size_t kBatchBytes = 0x60000;
 
   XcopyOptions options_;
   std::string pattern_;
   std::string target_name_;
   std::string top_target_;
+  std::vector<Pending> batch_;
+  size_t batch_bytes_ = 0;
   int copied_ = 0;
 };
 
@@ -216,7 +256,9 @@ int XcopyMain(platform::Machine&) {
   OutLine("Reading source file(s)...");
 
   Xcopy copy(options, pattern, target_name);
-  if (int stop = copy.CopyTree(source_directory, target_directory); stop != kGoOn) {
+  int stop = copy.CopyTree(source_directory, target_directory);
+  if (stop == kGoOn) stop = copy.Flush();
+  if (stop != kGoOn) {
     CopiedLine(copy.copied());
     return stop;
   }
