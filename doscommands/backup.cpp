@@ -6,10 +6,13 @@
 #include "doscommands/command_line.h"
 #include "doscommands/commands.h"
 #include "doscommands/console_io.h"
+#include "doscommands/diskette_format.h"
 #include "doscommands/diskette_sectors.h"
+#include "doscommands/fat_volume.h"
 #include "doscommands/file_work.h"
 #include "doscommands/messages.h"
 #include "platform/machine.h"
+#include "shell/formatting/system_area.h"
 
 namespace korvane::dos_commands {
 namespace {
@@ -24,6 +27,7 @@ struct BackupOptions {
   bool subdirectories = false;         // /S
   bool changed_only = false;           // /M
   bool add = false;                    // /A
+  bool format = false;                 // /F
   std::optional<uint16_t> since_date;  // /D
   std::optional<uint16_t> since_time;  // /T, with /D
   std::optional<std::string> log;      // /L
@@ -192,6 +196,18 @@ class Backup {
     if (auto sectors = DisketteSectors::Of(drive_)) sectors->TakeOver();
   }
 
+  // With /F, a diskette that is not formatted is formatted as its drive's.
+  int FormatIfNeeded() {
+    if (!options_.format) return kBackedUp;
+    auto sectors = DisketteSectors::Of(drive_);
+    if (!sectors || FatVolume::Read(*sectors).ok()) return kBackedUp;
+    const uint16_t index = MediaIndexOf(sectors->unit());
+    if (index == 0) return Failed(platform::kErrorUnknownMedia);
+    return FormatDiskette(sectors->unit(), index, FormatKind::kFull) == kFormatExitDone
+               ? kBackedUp
+               : kSetupError;
+  }
+
   // Asks for the next diskette and empties its root.
   int StartDisk() {
     OutLine();
@@ -202,6 +218,7 @@ class Backup {
     OutLine(Letter() + ":\\ root directory will be erased");
     PressAnyKey();
     Claim();
+    if (int stop = FormatIfNeeded(); stop != kBackedUp) return stop;
     if (!MakeDirectories(target_)) return Failed(platform::kErrorAccessDenied);
     auto old = FindEntries(JoinPath(target_, "*.*"), 0);
     if (old.ok()) {
@@ -300,6 +317,7 @@ int BackupMain(platform::Machine&) {
   options.subdirectories = line.Has("S");
   options.changed_only = line.Has("M");
   options.add = line.Has("A");
+  options.format = line.Has("F");
   if (const Switch* d = line.Find("D")) {
     options.since_date = ParseDate(d->value);
     if (!options.since_date) {

@@ -4,6 +4,7 @@
 #include "doscommands/command_line.h"
 #include "doscommands/commands.h"
 #include "doscommands/console_io.h"
+#include "doscommands/diskette_format.h"
 #include "doscommands/diskette_sectors.h"
 #include "doscommands/fat_volume.h"
 #include "doscommands/file_work.h"
@@ -13,25 +14,13 @@
 #include "platform/machine.h"
 #include "shell/formatting/format_tracks.h"
 #include "shell/formatting/system_area.h"
-#include "shell/services/dos_services.h"
-#include "shell/ui/keyboard.h"
-#include "shell/ui/memory.h"
 
 namespace korvane::dos_commands {
 namespace {
 
-// FORMAT's exit codes.
-constexpr int kFormatted = 0;
-constexpr int kStopped = 3;
-constexpr int kFatal = 4;
-
-constexpr const char* kFormatNames[] = {"", "360K", "1.2M", "720K", "1.44M"};
-
-void ShowPercent(uint16_t percent) {
-  char text[40];
-  std::snprintf(text, sizeof text, "\r%3u percent completed.", percent);
-  Out(text);
-}
+constexpr int kFormatted = kFormatExitDone;
+constexpr int kStopped = kFormatExitStopped;
+constexpr int kFatal = kFormatExitFatal;
 
 // The media index that the size switches ask for (0: the drive's own),
 // -1 after the message when they ask for what Format cannot lay down.
@@ -58,61 +47,6 @@ int AskedMedia(const CommandLine& line) {
     }
   }
   return -1;
-}
-
-// The words for a format that failed.
-const char* FailureText(int result) {
-  switch (result) {
-    case kFormatDefective:
-      return "Invalid media or Track 0 bad - disk unusable";
-    case kFormatIncomplete:
-      return "Not ready";
-    case kFormatWriteProtected:
-      return "Write protect error";
-    default:
-      return "Format terminated";
-  }
-}
-
-// Lays the tracks down (or, for /Q, only a new system area on a diskette
-// already of that format); an exit code when the format failed.
-int LayDown(uint8_t drive, uint16_t index, bool quick) {
-  FormatState& state = TheFormatState();
-  ChooseMedia(index);
-  const MediaEntry& media = kMediaTable[index];
-  state.drive = drive;
-  state.fat = static_cast<uint8_t*>(MemAlloc(size_t{media.sectorsPerFat} * kSectorBytes));
-  SetFatEntry(state.fat, 0, media.firstFatEntry);
-  SetFatEntry(state.fat, 1, 0xFFF);
-  OutLine(std::string("Formatting ") + kFormatNames[index]);
-  int result = kFormatDone;
-  if (!quick) {
-    while (KeyReady() != key::kNone) (void)ReadKey();
-    SetProgressHandler(&ShowPercent);
-    result = FormatAllTracks(drive);
-    OutLine();
-  }
-  uint8_t status = 0;
-  if (result == kFormatDone) status = WriteSystemArea(media);
-  Free(state.fat);
-  state.fat = nullptr;
-  ResetDisks();
-  if (result == kFormatCancelled) {
-    OutLine("Format terminated.");
-    return kStopped;
-  }
-  if (result != kFormatDone) {
-    ErrLine(FailureText(result));
-    OutLine("Format terminated.");
-    return kFatal;
-  }
-  if (status != 0) {
-    ErrLine(DeviceErrorText(DosErrorOfStatus(status), true, drive));
-    OutLine("Format terminated.");
-    return kFatal;
-  }
-  OutLine("Format complete.");
-  return kFormatted;
 }
 
 // Copies the system file onto the new diskette; false after the message.
@@ -201,7 +135,6 @@ int FormatMain(platform::Machine&) {
       return kFatal;
     }
   }
-  InitMemory();
   int result = kFormatted;
   do {
     OutLine(std::string("Insert new diskette for drive ") + letter + ":");
@@ -226,7 +159,7 @@ int FormatMain(platform::Machine&) {
           existing.ok() && existing.value.layout().total_sectors == kMediaTable[index].totalSectors;
       if (!quick) OutLine("Existing format differs from that specified.");
     }
-    result = LayDown(sectors->unit(), index, quick);
+    result = FormatDiskette(sectors->unit(), index, quick ? FormatKind::kQuick : FormatKind::kFull);
     if (result != kFormatted) return result;
     if (line.Has("S") && !TransferSystem(drive)) return kFatal;
     std::string this_label;

@@ -109,6 +109,16 @@ TEST_F(BackupRestoreTest, ABackupTooBigForOneDisketteGoesOnTheNext) {
   EXPECT_TRUE(HostBytes(scratch_.PathOf("d/big.dat")) == big);
 }
 
+TEST_F(BackupRestoreTest, BackupWithFFormatsABlankDiskette) {
+  const std::string blank = scratch_.PathOf("blank.img");
+  Boot("A=" + blank + ":720K");
+  EXPECT_NE(Run(&BackupMain, "C:\\NOTES.TXT A:", " "), 0);
+  EXPECT_EQ(Run(&BackupMain, "C:\\NOTES.TXT A: /F", " "), 0);
+  EXPECT_NE(output().find("Formatting 720K\n"), std::string::npos) << output();
+  EXPECT_EQ(Fsck(blank), "");
+  EXPECT_NE(Mtools("mdir", {"-b", "-i", blank, "::"}).find("CONTROL.001"), std::string::npos);
+}
+
 TEST_F(BackupRestoreTest, BackupWithMTakesChangedFilesAndMarksThemBackedUp) {
   const std::string disk = MakeDiskette("b.img");
   Boot("A=" + image_ + ";B=" + disk);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -89,7 +90,9 @@ std::string DosCommandTest::Fsck(const std::string& image) const {
   std::istringstream lines(result.output);
   std::string line, findings;
   while (std::getline(lines, line)) {
-    if (line.find("label") != std::string::npos || line.rfind("fsck.fat", 0) == 0 ||
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("label") != std::string::npos || line.rfind("fsck.fat", 0) == 0 ||
         line.rfind("  Auto-", 0) == 0 || line.empty() || line == "Leaving filesystem unchanged." ||
         line.find(" files, ") != std::string::npos) {
       continue;
