@@ -1,6 +1,9 @@
 // BACKUP and RESTORE: what one writes on diskette images the other brings
 // back, across diskettes that the user changes when asked.
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <fstream>
 
@@ -71,6 +74,21 @@ TEST_F(BackupRestoreTest, RestoreTakesOnlyTheFilesNamedAndWithNOnlyMissingOnes) 
   EXPECT_EQ(HostBytes(scratch_.PathOf("d/wp/old/memo.doc")), "memo\r\n");
   EXPECT_EQ(Run(&RestoreMain, "A: D:\\NONE.*", " "), 1);
   EXPECT_NE(output().find("WARNING! No files were found to restore"), std::string::npos);
+}
+
+TEST_F(BackupRestoreTest, RestoreWithPAsksBeforeReplacingAFileChangedSinceTheBackup) {
+  ASSERT_EQ(Run(&BackupMain, "C:\\NOTES.TXT A:", " "), 0);
+  scratch_.WriteFile("d/notes.txt", "newer\r\n");
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {time(nullptr) + 86400, 0}};
+  utimensat(AT_FDCWD, scratch_.PathOf("d/notes.txt").c_str(), later, 0);
+  EXPECT_EQ(Run(&RestoreMain, "A: D:\\NOTES.TXT /P", " n"), 1);
+  EXPECT_NE(output().find("Warning! File NOTES.TXT\nwas changed after it was backed up\n"
+                          "Replace the file (Y/N)?N"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(HostBytes(scratch_.PathOf("d/notes.txt")), "newer\r\n");
+  EXPECT_EQ(Run(&RestoreMain, "A: D:\\NOTES.TXT /P", " y"), 0);
+  EXPECT_EQ(HostBytes(scratch_.PathOf("d/notes.txt")), "notes\r\n");
 }
 
 TEST_F(BackupRestoreTest, ABackupTooBigForOneDisketteGoesOnTheNext) {

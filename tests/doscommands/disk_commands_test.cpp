@@ -158,6 +158,9 @@ TEST_F(DiskCommandsTest, LabelSetsChangesAndDeletesTheLabel) {
   EXPECT_EQ(Fsck(image), "");
   EXPECT_EQ(Run(&LabelMain, "A:a*b"), 1);
   EXPECT_EQ(output(), "Invalid characters in volume label\n");
+  // A host directory keeps no label.
+  EXPECT_EQ(Run(&LabelMain, "C:HOST"), 1);
+  EXPECT_EQ(output(), "Cannot make directory entry\n");
 }
 
 TEST_F(DiskCommandsTest, AWriteProtectedImageKeepsItsBytes) {

@@ -47,6 +47,18 @@ TEST_F(FileCommandsTest, XcopyAsksWhetherANewTargetIsAFileOrADirectory) {
   EXPECT_EQ(HostBytes(C("into/a.txt")), "alpha\r\n");
 }
 
+TEST_F(FileCommandsTest, XcopyWithPAsksForEachFileAndWithWWaitsFirst) {
+  Boot();
+  EXPECT_EQ(Run(&XcopyMain, "PROJ NEW\\ /S /P /W", " ny"), 0);
+  EXPECT_NE(output().find("Press any key to begin copying file(s)\nReading source file(s)...\n"
+                          "C:\\PROJ\\A.TXT (Y/N)?N\nC:\\PROJ\\SUB\\B.TXT (Y/N)?Y\n"
+                          "      1 File(s) copied"),
+            std::string::npos)
+      << output();
+  EXPECT_FALSE(scratch_.Exists("c/new/a.txt"));
+  EXPECT_EQ(HostBytes(C("new/sub/b.txt")), "beta\r\n");
+}
+
 TEST_F(FileCommandsTest, XcopyWithMCopiesArchivedFilesAndClearsTheirBit) {
   const std::string image = MakeDiskette("a.img");
   Boot("A=" + image);
