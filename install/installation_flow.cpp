@@ -274,6 +274,19 @@ DriveList FirstHardDrives(int count) {
   return drives;
 }
 
+// With no DOS found on the disks searched, the DOS directory is the PC's
+// own: the one beside INSTALL that holds the DOS commands.
+void UseOwnDosDirectory(Installation& installation) {
+  if (!installation.dosDirectory.empty()) return;
+  PathText own(installation.sourceDirectory);
+  own.Append("DOS");
+  FindArea area;
+  if (FindFirstEntry(own.view(), kDirectoryAttribute, area) &&
+      (area.Attribute() & kDirectoryAttribute) != 0) {
+    installation.dosDirectory = own;
+  }
+}
+
 // Looks for the DOS directory (where MODE.COM is) on the first `count` hard
 // drives.
 void SearchForDos(Installation& installation, int count) {
@@ -334,6 +347,7 @@ void FirstInstallation(Installation& installation) {
   } else {
     SearchForDos(installation, 2);
   }
+  UseOwnDosDirectory(installation);
   UpdateAutoexec(installation.installDirectory, installation.dosDirectory);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/process/boot.h"
 #include "platform/process/handoff_argument.h"
+#include "platform/process/pc_program.h"
 #include "platform/process/program_exit.h"
 
 extern char** environ;
@@ -170,7 +171,10 @@ MachineOptions MachineOptions::FromEnvironment() {
     }
   }
   options.host_directory = HostWorkingDirectory();
-  options.program_directory = ProgramDirectory();
+  // A program joined to a session keeps its parent's drive map, whatever
+  // directory it was started from.
+  const char* session_programs = NonEmptyVariable(kSessionProgramDirectory);
+  options.program_directory = session_programs ? session_programs : ProgramDirectory();
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     options.environment.emplace_back(*entry);
   }
@@ -211,6 +215,7 @@ void EndProcess(int code) {
 }
 
 int RunDosProgram(int argc, char** argv, const ProgramImage& image, int (*dos_main)(Machine&)) {
+  CarryProgramMark();
   MachineOptions options = MachineOptions::FromEnvironment();
   std::optional<HandoffArgument> handoff;
   if (argc > 1) handoff = ParseHandoffArgument(argv[1]);

@@ -3,6 +3,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine.h"
+#include "platform/process/standard_files.h"
 
 namespace platform {
 namespace {
@@ -74,8 +75,14 @@ DosStatus Dos::Close(uint16_t handle) {
 DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
   machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
-  if (handle == 0) return ReadConsole(machine_, buffer, count);
-  if (IsDevice(handle)) return {0};
+  if (IsDevice(handle)) {
+    // Standard input that the command interpreter redirected to a file.
+    if (uint8_t redirected =
+            RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
+      return ReadStandardFile(*this, machine_.memory(), redirected, buffer, count);
+    if (handle == 0) return ReadConsole(machine_, buffer, count);
+    return {0};
+  }
   OpenFile* file = FileOf(files, handle);
   if (!file) return DosResult<uint16_t>::Fail(files.Fail(kErrorInvalidHandle));
   return files.OnDrive(files.handle_drives[handle], false,
@@ -86,6 +93,9 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, const void* buffer, uint16_t cou
   machine_.bios().NoteServiceCall();
   DosFiles& files = *state_->files;
   if (IsDevice(handle)) {
+    if (uint8_t redirected =
+            RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
+      return WriteStandardFile(*this, machine_.memory(), redirected, buffer, count);
     if (handle == 1 || handle == 2) {
       machine_.console().WriteText(std::string_view(static_cast<const char*>(buffer), count));
     }

@@ -15,8 +15,8 @@
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
-#include "platform/process/handoff_argument.h"
 #include "platform/process/host_spawn.h"
+#include "platform/process/pc_program.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/program_segment.h"
 #include "platform/words.h"
@@ -58,12 +58,18 @@ std::string CanonicalHostPath(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// The host environment for a host command: this process's, without the key
-// script that only our own programs read.
+// The host environment for a host command: this process's, without what
+// only our own programs read (the key script, the session's drive map).
 std::vector<std::string> HostCommandEnvironment() {
   std::vector<std::string> environment;
+  const size_t session_length = std::strlen(kSessionProgramDirectory);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "KORVANE_KEYS_FD=", 16) != 0) environment.emplace_back(*entry);
+    if (std::strncmp(*entry, "KORVANE_KEYS_FD=", 16) == 0) continue;
+    if (std::strncmp(*entry, kSessionProgramDirectory, session_length) == 0 &&
+        (*entry)[session_length] == '=') {
+      continue;
+    }
+    environment.emplace_back(*entry);
   }
   return environment;
 }
@@ -156,6 +162,8 @@ static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
   fields.ctrl_c_vector = dos.GetVector(0x23);
   fields.critical_vector = dos.GetVector(0x24);
   WritePsp(memory, child.value, fields);
+  // The child inherits the standard handles, redirected ones too.
+  std::memcpy(memory.At(child.value, psp::kHandleTable), memory.At(parent, psp::kHandleTable), 3);
   return child;
 }
 
@@ -260,7 +268,10 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
   uint8_t tail[psp::kSize - psp::kCommandTail];
   std::memcpy(tail, memory.At(block.command_tail), sizeof tail);
-  bool handoff = tail[0] == kHandoffMarker;
+  // The shell handed the session, or a program of the PC (which joins the
+  // session with its real tail): both share this PC, its keys and drives.
+  const bool shell_handoff = tail[0] == kHandoffMarker;
+  bool handoff = shell_handoff || IsProgramOfThePc(*host_program);
   if (handoff && memory.descriptor() < 0) return DosStatus{kErrorInvalidAccess};
 
   std::string dos_program = DosPathOf(*host_program);
@@ -275,10 +286,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   request.arguments.push_back(*host_program);
   int keys = KeyScriptDescriptor();
   if (handoff) {
-    request.arguments.push_back(FormatHandoffArgument({memory.descriptor(), child.value}));
-    request.environment = ThisEnvironment();
-    request.inherited_descriptors.push_back(memory.descriptor());
-    if (keys >= 0) request.inherited_descriptors.push_back(keys);
+    JoinSession(request, {memory.descriptor(), keys, child.value,
+                          machine_.options().program_directory, ThisEnvironment()});
   } else {
     std::string text = TailText(tail);
     uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
@@ -313,8 +322,10 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
 
   // The command finds on the terminal what this program last put on the
   // screen, and writes on from the cursor it left.
-  if (!handoff) machine_.bios().Refresh();
-  machine_.console().Release(!handoff);
+  // A program of the PC writes on it as a host command does (DOS text);
+  // only the shell draws a screen of its own.
+  if (!shell_handoff) machine_.bios().Refresh();
+  machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
 

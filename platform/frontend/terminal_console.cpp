@@ -503,6 +503,9 @@ void TerminalConsole::WriteText(std::string_view text) {
     auto byte = static_cast<uint8_t>(c);
     if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' || byte == '\a') {
       out += c;
+    } else if (byte == '\f') {
+      // A form feed clears the screen (the command interpreter's CLS).
+      out += "\x1b[H\x1b[2J";
     } else {
       AppendUtf8(out, Cp437ToUnicode(byte));
     }

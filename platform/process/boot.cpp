@@ -34,7 +34,8 @@ void BootDosMemory(Machine& machine) {
 
   std::vector<std::string> strings = DosEnvironmentStrings(
       machine.options().environment,
-      [&dos](const std::string& host_path) { return dos.DosPathOf(host_path); });
+      [&dos](const std::string& host_path) { return dos.DosPathOf(host_path); },
+      DistributionDirectory(machine.options().environment, machine.options().program_directory));
   std::vector<uint8_t> block = EnvironmentBlock(strings, nullptr);
   auto paragraphs = std::max<uint16_t>(kMinimumEnvironmentParagraphs,
                                        static_cast<uint16_t>((block.size() + 15) / 16));

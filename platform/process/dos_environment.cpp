@@ -1,5 +1,7 @@
 #include "platform/process/dos_environment.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace platform {
@@ -54,14 +56,43 @@ std::string HostShell(const std::vector<std::string>& host_environment) {
   return comspec && !comspec->empty() ? *comspec : std::string("/bin/sh");
 }
 
+std::string DistributionDirectory(const std::vector<std::string>& host_environment,
+                                  const std::string& program_directory) {
+  auto holds_interpreter = [](const std::string& directory) {
+    struct stat info {};
+    return !directory.empty() && stat((directory + "/COMMAND.COM").c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+  };
+  if (holds_interpreter(program_directory)) return program_directory;
+  std::string named = HostValue(host_environment, "KORVANE_DIST").value_or("");
+  return holds_interpreter(named) ? named : std::string();
+}
+
 std::vector<std::string> DosEnvironmentStrings(const std::vector<std::string>& host_environment,
-                                               const DosPathOfHost& dos_path_of) {
+                                               const DosPathOfHost& dos_path_of,
+                                               const std::string& distribution) {
   std::vector<std::string> strings;
   bool has_comspec = false;
-  std::string comspec = "COMSPEC=" + DosShellPath(HostShell(host_environment), dos_path_of);
+  bool has_path = false;
+  std::string interpreter;
+  std::string commands;
+  if (!distribution.empty()) {
+    interpreter = dos_path_of(distribution + "/COMMAND.COM");
+    struct stat info {};
+    if (stat((distribution + "/DOS").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      commands = dos_path_of(distribution + "/DOS");
+  }
+  std::optional<std::string> host_comspec = HostValue(host_environment, "COMSPEC");
+  std::string comspec =
+      "COMSPEC=" + ((host_comspec && !host_comspec->empty()) || interpreter.empty()
+                        ? DosShellPath(HostShell(host_environment), dos_path_of)
+                        : interpreter);
   for (const std::string& entry : host_environment) {
     if (entry.starts_with("PATH=")) {
-      strings.push_back("PATH=" + DosPathList(entry.substr(5), dos_path_of));
+      std::string list = DosPathList(entry.substr(5), dos_path_of);
+      if (!commands.empty()) list = list.empty() ? commands : commands + ";" + list;
+      strings.push_back("PATH=" + list);
+      has_path = true;
     } else if (entry.starts_with("COMSPEC=")) {
       strings.push_back(comspec);
       has_comspec = true;
@@ -70,6 +101,7 @@ std::vector<std::string> DosEnvironmentStrings(const std::vector<std::string>& h
     }
   }
   if (!has_comspec) strings.push_back(comspec);
+  if (!has_path && !commands.empty()) strings.push_back("PATH=" + commands);
   return strings;
 }
 

@@ -18,13 +18,23 @@ using DosPathOfHost = std::function<std::string(const std::string& host_path)>;
 // has none (an empty COMSPEC counts as none).
 std::string HostShell(const std::vector<std::string>& host_environment);
 
+// The host directory of the PC's own programs, COMMAND.COM and the DOS
+// directory of the external commands: the programs' own directory when it
+// holds COMMAND.COM, else the one that KORVANE_DIST names (an installed copy
+// of Korvane lives apart from them); empty when neither holds it.
+std::string DistributionDirectory(const std::vector<std::string>& host_environment,
+                                  const std::string& program_directory);
+
 // The strings of the DOS environment made from the host environment: every
 // host string in its order, but PATH with each directory in DOS form
-// ("C:\USR\BIN;C:\BIN", directories that no drive holds left out), and
-// COMSPEC naming the host shell by its DOS path (added when the host has
-// none); a host shell that no drive holds keeps its host path.
+// ("C:\USR\BIN;C:\BIN", directories that no drive holds left out) after
+// the distribution's DOS directory, and COMSPEC naming the command
+// interpreter by its DOS path (added when the host has none): the host's
+// COMSPEC, else the distribution's COMMAND.COM, else /bin/sh; a host shell
+// that no drive holds keeps its host path.
 std::vector<std::string> DosEnvironmentStrings(const std::vector<std::string>& host_environment,
-                                               const DosPathOfHost& dos_path_of);
+                                               const DosPathOfHost& dos_path_of,
+                                               const std::string& distribution = {});
 
 // An environment block as DOS lays it out: the strings, each NUL-terminated,
 // a closing NUL, and, when `program` is given, the word 1 and the program's

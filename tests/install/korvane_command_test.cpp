@@ -1,12 +1,14 @@
 // Korvane installed on Linux with cmake --install, and the korvane command
 // run in a real terminal by a user who has never started it: the installer,
 // a first installation with the Program Finder, the shell on the menus it
-// built, and a second start that goes straight to the shell.
+// built, and a second start that goes straight to the shell. Then
+// `korvane --dos`, which boots the PC into its own command interpreter.
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "tests/support/host_program.h"
@@ -22,6 +24,13 @@ using testing::ScratchDirectory;
 using testing::TmuxSession;
 
 constexpr int kStepMs = 20000;
+
+bool ShowsRow(const PaneRows& rows, const std::string& text) {
+  for (const std::string& row : rows) {
+    if (row == text) return true;
+  }
+  return false;
+}
 
 class KorvaneCommandTest : public ::testing::Test {
  protected:
@@ -42,7 +51,8 @@ class KorvaneCommandTest : public ::testing::Test {
     return {{"HOME", scratch_.PathOf("home")}, {"XDG_DATA_HOME", std::nullopt},
             {"KORVANE_DRIVES", std::nullopt},  {"KORVANE_FRONTEND", std::nullopt},
             {"KORVANE_KEYS", std::nullopt},    {"KORVANE_KEYS_FD", std::nullopt},
-            {"KORVANE_SCREEN", std::nullopt},  {"COMSPEC", std::nullopt}};
+            {"KORVANE_SCREEN", std::nullopt},  {"COMSPEC", std::nullopt},
+            {"KORVANE_DIST", std::nullopt}};
   }
 
   ScratchDirectory scratch_;
@@ -106,6 +116,103 @@ TEST_F(KorvaneCommandTest, TheFirstStartInstallsAndEveryLaterOneRunsTheShell) {
   ASSERT_TRUE(again.WaitForText("1. Vim text editor", kStepMs, &last)) << JoinRows(last);
   EXPECT_EQ(JoinRows(last).find("color monitor"), std::string::npos);
   ASSERT_TRUE(again.SendKeys({"M-x"}));
+}
+
+// `korvane --dos`: AUTOEXEC.BAT (as INSTALL writes it) starts Korvane, Alt-X
+// leaves to the DOS prompt, DOS's commands and Linux programs run there,
+// the DOS window runs its commands through the same interpreter, and EXIT
+// leaves to Linux.
+TEST_F(KorvaneCommandTest, TheDosOptionBootsThroughAutoexecAndLeavesToTheDosPrompt) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(installed_.exit_code, 0) << installed_.output;
+  // Korvane as INSTALL leaves it in C:\KORVANE, started by AUTOEXEC.BAT.
+  const std::string dist = scratch_.PathOf("prefix/lib/korvane/");
+  const std::string data = "home/.local/share/korvane/";
+  for (const char* file : {"KORVANE.EXE", "KORVANE.OVL", "KORVANE.HLP", "KORVANE.SET"}) {
+    std::string lower(file);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    scratch_.CopyIn(dist + file, data + "korvane/" + lower);
+  }
+  scratch_.CopyIn(dist + "COLOR.CFG", data + "korvane/korvane.cfg");
+  scratch_.WriteFile(data + "autoexec.bat",
+                     "PATH=C:\\KORVANE;F:\\DOS\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
+  scratch_.WriteFile(data + "korvane/notes.txt", "first note\r\n");
+  const std::string korvane = scratch_.PathOf("prefix/bin/korvane");
+  const testing::HostRunResult help =
+      testing::RunHostProgram({korvane, {"--help"}, "", Environment()});
+  EXPECT_NE(help.output.find("korvane --dos"), std::string::npos) << help.output;
+
+  TmuxSession session(korvane + " --dos", 80, 25, Environment());
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  // A menu item's Linux program runs through COMMAND.COM as on Linux:
+  // "Looking around", "Files here" (ls -l).
+  ASSERT_TRUE(session.SendText("4"));
+  ASSERT_TRUE(session.WaitForText("Files here", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("1"));
+  ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find(" notes.txt\n"), std::string::npos) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Files here", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+  ASSERT_TRUE(session.WaitForText("C:\\KORVANE>", kStepMs, &last)) << JoinRows(last);
+
+  // DOS's own commands.
+  ASSERT_TRUE(session.SendText("ver"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("DOS Version 5.00", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("copy notes.txt copied.txt"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("1 file(s) copied", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(scratch_.ReadFile("home/.local/share/korvane/korvane/copied.txt"), "first note\r\n");
+  ASSERT_TRUE(session.SendText("dir /b *.txt > list.txt"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.SendText("type list.txt | sort"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitFor([](const PaneRows& rows) { return ShowsRow(rows, "NOTES.TXT"); },
+                              kStepMs, &last))
+      << JoinRows(last);
+  // Linux programs, quotes and pipes as in a Linux shell.
+  ASSERT_TRUE(session.SendText(
+      "printf '%s\\n' \"two words\" > 'my file.txt' && ls -l | grep -c 'my file'"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(
+      session.WaitFor([](const PaneRows& rows) { return ShowsRow(rows, "1"); }, kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_EQ(scratch_.ReadFile("home/.local/share/korvane/korvane/my file.txt"), "two words\n");
+  ASSERT_TRUE(session.SendText("nosuchthing"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Bad command or file name", kStepMs, &last)) << JoinRows(last);
+
+  // Korvane again from the prompt, and its DOS window through COMMAND.COM.
+  ASSERT_TRUE(session.SendText("korvane"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-w"}));
+  ASSERT_TRUE(session.WaitForText("Current path is C:", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("ver"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Press any key to return to Korvane", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_TRUE(ShowsRow(last, "DOS Version 5.00")) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(session.WaitForText("Current path is C:", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"Escape"}));
+  ASSERT_TRUE(session.WaitForText("Alt-X Exit", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+  ASSERT_TRUE(session.WaitForText("C:\\KORVANE>", kStepMs, &last)) << JoinRows(last);
+
+  // EXIT leaves to Linux: the pane's command ends.
+  ASSERT_TRUE(session.SendText("exit"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  ASSERT_TRUE(
+      session.WaitFor([&session](const PaneRows&) { return session.Format("#{pane_dead}") == "1"; },
+                      kStepMs, &last))
+      << JoinRows(last);
 }
 
 }  // namespace

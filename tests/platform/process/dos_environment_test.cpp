@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_directory.h"
+
 namespace platform {
 namespace {
 
@@ -41,6 +43,29 @@ TEST(DosEnvironmentStrings, ShowsPathAndComspecInDosForm) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DosEnvironmentStrings(c.host, DosPathOnC), c.dos);
   }
+}
+
+TEST(DosEnvironmentStrings, ThePcsOwnInterpreterIsComspecWhenTheHostNamesNone) {
+  korvane::testing::ScratchDirectory dist;
+  dist.WriteFile("COMMAND.COM", "");
+  dist.MakeDirectory("DOS");
+  const std::string root = dist.path();
+  auto dos_path_of = [&root](const std::string& host) {
+    return host.starts_with(root)
+               ? "F:" + std::string(host.substr(root.size()) == "/COMMAND.COM" ? "\\COMMAND.COM"
+                                                                               : "\\DOS")
+               : DosPathOnC(host);
+  };
+  EXPECT_EQ(DosEnvironmentStrings({"PATH=/bin"}, dos_path_of, root),
+            (std::vector<std::string>{"PATH=F:\\DOS;C:\\BIN", "COMSPEC=F:\\COMMAND.COM"}));
+  EXPECT_EQ(DosEnvironmentStrings({"COMSPEC="}, dos_path_of, root),
+            (std::vector<std::string>{"COMSPEC=F:\\COMMAND.COM", "PATH=F:\\DOS"}));
+  // A host shell named by the host keeps its place.
+  EXPECT_EQ(DosEnvironmentStrings({"COMSPEC=/bin/bash"}, dos_path_of, root),
+            (std::vector<std::string>{"COMSPEC=C:\\BIN\\BASH", "PATH=F:\\DOS"}));
+  EXPECT_EQ(DistributionDirectory({}, root), root);
+  EXPECT_EQ(DistributionDirectory({"KORVANE_DIST=" + root}, "/nowhere"), root);
+  EXPECT_EQ(DistributionDirectory({"KORVANE_DIST=/nowhere"}, "/nowhere"), "");
 }
 
 TEST(HostShell, IsComspecOrBinSh) {

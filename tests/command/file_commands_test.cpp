@@ -1,0 +1,210 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/command/command_session.h"
+#include "tests/support/scratch_directory.h"
+
+namespace korvane::command {
+namespace {
+
+using korvane::testing::ScratchDirectory;
+
+class FileCommands : public ::testing::Test {
+ protected:
+  FileCommands() : session_("C=" + c_.path(), c_.path()) {}
+  ScratchDirectory c_;
+  CommandSession session_;
+};
+
+TEST_F(FileCommands, BadInputGetsDosMessagesAndChangesNothing) {
+  c_.WriteFile("keep.txt", "kept");
+  struct Case {
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"frobnicate", "Bad command or file name\n"},
+      {"dir q:", "Invalid drive specification\n"},
+      {"q:", "Invalid drive specification\n"},
+      {"del nothing.txt", "File not found\n"},
+      {"type nothing.txt", "File not found\n"},
+      {"del", "Required parameter missing\n"},
+      {"md", "Required parameter missing\n"},
+      {"ren keep.txt", "Required parameter missing\n"},
+      {"type a b", "Too many parameters\n"},
+      {"cd a b", "Too many parameters\n"},
+      {"dir /z", "Invalid switch - /Z\n"},
+      {"cd nowhere", "Invalid directory\n"},
+      {"rd nowhere", "Invalid path, not directory,\nor directory not empty\n"},
+      {"copy keep.txt keep.txt", "File cannot be copied onto itself\n        0 file(s) copied\n"},
+      {"copy nothing.txt x.txt", "File not found - nothing.txt\n        0 file(s) copied\n"},
+      {"ren nothing.txt other.txt", "Duplicate file name or file not found\n"},
+      {"if exist", "Syntax error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(session_.Run(c.line), c.output);
+  }
+  EXPECT_EQ(c_.ReadFile("keep.txt"), "kept");
+  EXPECT_FALSE(c_.Exists("x.txt"));
+  EXPECT_FALSE(c_.Exists("other.txt"));
+}
+
+TEST_F(FileCommands, CopyMakesJoinsAndReplacesFilesOnTheHost) {
+  c_.WriteFile("a.txt", "alpha\r\n");
+  c_.WriteFile("b.txt", "beta\r\n");
+  c_.MakeDirectory("save");
+  EXPECT_EQ(session_.Run("copy a.txt c.txt"), "        1 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("c.txt"), "alpha\r\n");
+  EXPECT_EQ(session_.Run("copy a.txt+b.txt both.txt"), "        1 file(s) copied\n");
+  // Joined files are text: they end in Ctrl-Z, as DOS writes them.
+  EXPECT_EQ(c_.ReadFile("both.txt"), "alpha\r\nbeta\r\n\x1A");
+  EXPECT_EQ(session_.Run("copy a.txt+b.txt a.txt /b"), "        1 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("a.txt"), "alpha\r\nbeta\r\n");
+  std::string listed = session_.Run("copy ?.txt save");
+  EXPECT_NE(listed.find("A.TXT\n"), std::string::npos);
+  EXPECT_NE(listed.find("B.TXT\n"), std::string::npos);
+  EXPECT_NE(listed.find("        3 file(s) copied\n"), std::string::npos);
+  EXPECT_EQ(c_.ReadFile("save/b.txt"), "beta\r\n");
+  EXPECT_EQ(session_.Run("copy save\\a.txt nul"), "        1 file(s) copied\n");
+  EXPECT_EQ(session_.Run("copy /v b.txt checked.txt"), "        1 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("checked.txt"), "beta\r\n");
+  EXPECT_EQ(session_.Run("copy b.txt con"), "beta\n        1 file(s) copied\n");
+  // A read-only destination is refused and stays as it was.
+  c_.WriteFile("locked.txt", "locked");
+  chmod(c_.PathOf("locked.txt").c_str(), 0444);
+  EXPECT_EQ(session_.Run("copy b.txt locked.txt"), "Access denied\n        0 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("locked.txt"), "locked");
+  EXPECT_FALSE(c_.Exists("copy$$$$.tmp"));
+}
+
+TEST_F(FileCommands, CopyConWritesWhatIsTypedUpToCtrlZ) {
+  session_.Type("first line");
+  session_.Type("second\x1A");
+  EXPECT_EQ(session_.Run("copy con note.txt"),
+            "first line\nsecond\x1A\n        1 file(s) copied\n");
+  EXPECT_EQ(c_.ReadFile("note.txt"), "first line\r\nsecond");
+}
+
+TEST_F(FileCommands, DelAsksBeforeAllFilesAndSparesReadOnlyOnes) {
+  c_.WriteFile("one.bak", "1");
+  c_.WriteFile("two.bak", "2");
+  c_.WriteFile("keep.txt", "k");
+  EXPECT_EQ(session_.Run("del *.bak"), "");
+  EXPECT_FALSE(c_.Exists("one.bak"));
+  EXPECT_TRUE(c_.Exists("keep.txt"));
+
+  session_.Type("n");
+  EXPECT_EQ(session_.Run("del *.*"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)?n\n");
+  EXPECT_TRUE(c_.Exists("keep.txt"));
+
+  c_.WriteFile("ro.txt", "r");
+  chmod(c_.PathOf("ro.txt").c_str(), 0444);
+  session_.Type("y");
+  std::string answer = session_.Run("del *.*");
+  EXPECT_NE(answer.find("Access denied\n"), std::string::npos);
+  EXPECT_FALSE(c_.Exists("keep.txt"));
+  EXPECT_TRUE(c_.Exists("ro.txt"));
+
+  c_.WriteFile("a.txt", "a");
+  c_.WriteFile("b.txt", "b");
+  // /P asks for each file, with its full name.
+  session_.machine().console().QueueKey('n');
+  session_.machine().console().QueueKey('y');
+  std::string asked = session_.Run("del /p ?.txt");
+  EXPECT_NE(asked.find(",    Delete (Y/N)?"), std::string::npos);
+  EXPECT_EQ(c_.Exists("a.txt") + c_.Exists("b.txt"), 1);
+}
+
+TEST_F(FileCommands, RenameMdRdCdAndTypeWorkOnTheHost) {
+  c_.WriteFile("jan.txt", "j");
+  c_.WriteFile("feb.txt", "f");
+  EXPECT_EQ(session_.Run("ren *.txt *.doc"), "");
+  EXPECT_TRUE(c_.Exists("jan.doc"));
+  EXPECT_TRUE(c_.Exists("feb.doc"));
+  EXPECT_EQ(session_.Run("ren jan.doc feb.doc"), "Duplicate file name or file not found\n");
+  EXPECT_EQ(c_.ReadFile("feb.doc"), "f");
+
+  EXPECT_EQ(session_.Run("md work"), "");
+  EXPECT_EQ(session_.Run("md work"), "Unable to create directory\n");
+  EXPECT_EQ(session_.Run("cd work"), "");
+  EXPECT_EQ(session_.Run("cd"), "C:\\WORK\n");
+  EXPECT_EQ(session_.Run("echo inside> note.txt"), "");
+  EXPECT_EQ(c_.ReadFile("work/note.txt"), "inside\r\n");
+  EXPECT_EQ(session_.Run("type note.txt"), "inside\n");
+  EXPECT_EQ(session_.Run("cd.."), "");
+  EXPECT_EQ(session_.Run("rd work"), "Invalid path, not directory,\nor directory not empty\n");
+  session_.Type("y");
+  EXPECT_EQ(session_.Run("del work"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)?y\n");
+  EXPECT_FALSE(c_.Exists("work/note.txt"));
+  EXPECT_EQ(session_.Run("rd work"), "");
+  EXPECT_FALSE(c_.Exists("work"));
+}
+
+TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
+  c_.WriteFile("readme.txt", "12345");
+  c_.WriteFile("prog.exe", "1234567890");
+  c_.MakeDirectory("docs");
+  std::string listing = session_.Run("dir");
+  EXPECT_NE(listing.find(" Volume in drive C has no label\n"), std::string::npos);
+  EXPECT_NE(listing.find(" Volume Serial Number is "), std::string::npos);
+  EXPECT_NE(listing.find(" Directory of C:\\\n"), std::string::npos);
+  EXPECT_NE(listing.find("README   TXT         5 "), std::string::npos);
+  EXPECT_NE(listing.find("DOCS         <DIR>     "), std::string::npos);
+  EXPECT_NE(listing.find("        2 file(s)             15 bytes\n"), std::string::npos);
+  EXPECT_NE(listing.find(" bytes free\n"), std::string::npos);
+
+  EXPECT_EQ(session_.Run("dir /b /on"), "DOCS\nPROG.EXE\nREADME.TXT\n");
+  EXPECT_EQ(session_.Run("dir /b /o-s /a-d"), "PROG.EXE\nREADME.TXT\n");
+  EXPECT_EQ(session_.Run("dir /b /l *.txt"), "readme.txt\n");
+  EXPECT_EQ(session_.Run("dir /b nothing.*"), "");
+  EXPECT_NE(session_.Run("dir nothing.*").find("File not found\n"), std::string::npos);
+  std::string wide = session_.Run("dir /w /on");
+  EXPECT_NE(wide.find("[DOCS]          PROG.EXE        README.TXT"), std::string::npos);
+  c_.WriteFile("docs/inner.txt", "x");
+  std::string tree = session_.Run("dir /s /b");
+  EXPECT_NE(tree.find("C:\\DOCS\\INNER.TXT\n"), std::string::npos);
+  // /P waits for a key after each screenful.
+  for (int i = 0; i < 30; ++i) c_.WriteFile("many/f" + std::to_string(i) + ".txt", "");
+  session_.machine().console().QueueKey(' ');
+  std::string paged = session_.Run("dir many");
+  EXPECT_EQ(paged.find("Press any key to continue . . ."), std::string::npos);
+  EXPECT_EQ(session_.machine().console().events.size(), 1u);
+  paged = session_.Run("dir many /p");
+  size_t pause = paged.find("Press any key to continue . . .\n");
+  ASSERT_NE(pause, std::string::npos) << paged;
+  EXPECT_EQ(std::count(paged.begin(), paged.begin() + static_cast<long>(pause), '\n'), 23);
+  // Ctrl-C stops a listing.
+  session_.machine().console().takeEveryLook = true;
+  session_.machine().console().QueueKey(0x2E03);
+  EXPECT_EQ(session_.Run("dir /b"), "^C\n");
+}
+
+TEST_F(FileCommands, DateAndTimeShowTheClockAndCheckWhatIsTyped) {
+  std::string date = session_.Run("date 13-01-91");
+  EXPECT_EQ(date, "Invalid date\n");
+  EXPECT_EQ(session_.Run("date 2-29-92"), "");
+  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\n");
+  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\n");
+  EXPECT_EQ(session_.Run("time 14:30:05.50"), "");
+  session_.Type("99-99-99");
+  session_.Type("");
+  date = session_.Run("date");
+  EXPECT_TRUE(date.starts_with("Current date is ")) << date;
+  EXPECT_NE(date.find("\nEnter new date (mm-dd-yy): 99-99-99\nInvalid date\n"
+                      "Enter new date (mm-dd-yy): \n"),
+            std::string::npos)
+      << date;
+  session_.Type("");
+  std::string time = session_.Run("time");
+  EXPECT_TRUE(time.starts_with("Current time is ")) << time;
+  EXPECT_TRUE(time.ends_with("\nEnter new time: \n")) << time;
+}
+
+}  // namespace
+}  // namespace korvane::command
