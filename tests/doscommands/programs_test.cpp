@@ -69,6 +69,35 @@ TEST_F(DosProgramsTest, ACommandStartedByHandAnswersWithItsOutputAndExitCode) {
   EXPECT_EQ(scratch_.ReadFile("c/dst/a.txt"), "a");
 }
 
+TEST_F(DosProgramsTest, TheInterpreterRedirectsAndPipesThroughTheCommands) {
+  scratch_.WriteFile("c/names.txt", "pear\r\napple\r\nplum\r\n");
+  scratch_.WriteFile("c/sub/inner/x.txt", "x");
+  scratch_.WriteFile("c/t.bat",
+                     "@ECHO OFF\r\nSUBST M: C:\\SUB\r\nDIR /B M:\\INNER\r\nSUBST M: /D\r\n"
+                     "DIR M:\r\nFIND \"x\" NONE.TXT\r\nIF ERRORLEVEL 2 ECHO FIND ended with 2\r\n");
+  // The interpreter ends with the exit code of the last program it ran.
+  struct Case {
+    const char* line;
+    int code;
+    const char* output;
+  } cases[] = {
+      {"SORT < NAMES.TXT", 0, "apple\r\npear\r\nplum\r\n"},
+      {"TYPE NAMES.TXT | FIND \"p\"", 0, "pear\r\napple\r\nplum\r\n"},
+      {"TYPE NAMES.TXT | SORT /R | FIND /V \"plum\"", 0, "pear\r\napple\r\n"},
+      {"C:\\T.BAT", 2,
+       "X.TXT\r\nInvalid drive specification\r\nFile not found - NONE.TXT\r\n"
+       "FIND ended with 2\r\n"},
+  };
+  for (const Case& c : cases) {
+    const HostRunResult result = RunCommand("../COMMAND.COM", {"/C", c.line});
+    EXPECT_EQ(result.exit_code, c.code) << c.line;
+    EXPECT_EQ(result.output, c.output) << c.line;
+  }
+  const HostRunResult sorted = RunCommand("../COMMAND.COM", {"/C", "SORT < NAMES.TXT > OUT.TXT"});
+  EXPECT_EQ(sorted.output, "");
+  EXPECT_EQ(scratch_.ReadFile("c/out.txt"), "apple\r\npear\r\nplum\r\n");
+}
+
 TEST_F(DosProgramsTest, CtrlCAtAQuestionEndsTheCommandWithItsCodeAndLeavesTheFilesAlone) {
   scratch_.WriteFile("c/src/a.txt", "a");
   const HostRunResult result = RunCommand("XCOPY.EXE", {"SRC", "NEW"}, "Ctrl-C\n");
