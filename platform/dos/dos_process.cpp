@@ -83,15 +83,6 @@ std::vector<std::string> ThisEnvironment() {
   return environment;
 }
 
-// The open key script that the headless front end reads, or -1.
-int KeyScriptDescriptor() {
-  const char* text = std::getenv("KORVANE_KEYS_FD");
-  if (text == nullptr || *text == '\0') return -1;
-  char* end = nullptr;
-  long descriptor = std::strtol(text, &end, 10);
-  return *end == '\0' && descriptor >= 0 ? static_cast<int>(descriptor) : -1;
-}
-
 // A DOS tail's text: up to its carriage return, at most 126 characters.
 std::string TailText(const uint8_t* tail) {
   size_t length = tail[0] > 126 ? 126 : tail[0];
@@ -284,10 +275,16 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   SpawnRequest request;
   request.program = *host_program;
   request.arguments.push_back(*host_program);
-  int keys = KeyScriptDescriptor();
+  const std::vector<int> keys = KeyScriptDescriptors();
   if (handoff) {
     JoinSession(request, {memory.descriptor(), keys, child.value,
                           machine_.options().program_directory, ThisEnvironment()});
+    // The child finds the book by the number in DOS's data, which a
+    // program started before may have left with a number of its own.
+    state_->files->aliases->Flush();
+    int book = state_->files->aliases->descriptor();
+    state_->files->kernel.set_alias_book(book);
+    if (book >= 0) request.inherited_descriptors.push_back(book);
   } else {
     std::string text = TailText(tail);
     uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
@@ -311,7 +308,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
       for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
     }
     request.environment = HostCommandEnvironment();
-    if (keys >= 0) request.closed_descriptors.push_back(keys);
+    request.closed_descriptors.insert(request.closed_descriptors.end(), keys.begin(), keys.end());
     char directory[64] = {};
     if (GetCurrentDirectory(0, directory).ok()) {
       std::string current =
@@ -328,6 +325,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
+  if (handoff) state_->files->aliases->MarkStale();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
