@@ -1,6 +1,6 @@
 // The DOS commands at the PC's own prompt in a real terminal (a tmux pane):
-// typed at COMMAND.COM, through its pipes, and FORMAT's dialogue on a
-// diskette image that the host's tools then check.
+// typed at COMMAND.COM, through its pipes, and FORMAT's dialogue, XCOPY and
+// CHKDSK on a diskette image that the host's tools then check.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,15 @@ TEST_F(DosCommandsAtThePrompt, TypedCommandsShowDosOutputAndFormatMakesADiskette
       },
       kStepMs, &last))
       << JoinRows(last);
+  ASSERT_TRUE(session.SendText("XCOPY PROJ A:\\PROJ\\ /S"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  EXPECT_TRUE(session.WaitForText("      1 File(s) copied", kStepMs, &last)) << JoinRows(last);
+  ASSERT_TRUE(session.SendText("CHKDSK A:"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  EXPECT_TRUE(session.WaitForText("available allocation units on disk", kStepMs, &last))
+      << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find(" Volume WORK created"), std::string::npos) << JoinRows(last);
+  EXPECT_NE(JoinRows(last).find("bytes in 1 user files"), std::string::npos) << JoinRows(last);
   ASSERT_TRUE(session.SendText("EXIT"));
   ASSERT_TRUE(session.SendKeys({"Enter"}));
 
