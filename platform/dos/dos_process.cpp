@@ -82,15 +82,6 @@ std::vector<std::string> ThisEnvironment() {
   return environment;
 }
 
-// The open key script that the headless front end reads, or -1.
-int KeyScriptDescriptor() {
-  const char* text = std::getenv("KORVANE_KEYS_FD");
-  if (text == nullptr || *text == '\0') return -1;
-  char* end = nullptr;
-  long descriptor = std::strtol(text, &end, 10);
-  return *end == '\0' && descriptor >= 0 ? static_cast<int>(descriptor) : -1;
-}
-
 // A DOS tail's text: up to its carriage return, at most 126 characters.
 std::string TailText(const uint8_t* tail) {
   size_t length = tail[0] > 126 ? 126 : tail[0];
@@ -283,7 +274,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   SpawnRequest request;
   request.program = *host_program;
   request.arguments.push_back(*host_program);
-  int keys = KeyScriptDescriptor();
+  const std::vector<int> keys = KeyScriptDescriptors();
   if (handoff) {
     JoinSession(request, {memory.descriptor(), keys, child.value,
                           machine_.options().program_directory, ThisEnvironment()});
@@ -316,7 +307,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
       for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
     }
     request.environment = HostCommandEnvironment();
-    if (keys >= 0) request.closed_descriptors.push_back(keys);
+    request.closed_descriptors.insert(request.closed_descriptors.end(), keys.begin(), keys.end());
     char directory[64] = {};
     if (GetCurrentDirectory(0, directory).ok()) {
       std::string current =

@@ -1,7 +1,10 @@
 // The round trip of choosing a program item whose command is `true` and
 // coming back to the menu, against the host shell running `true` alone, and
 // the peak memory of the loader and the shell. Headless, from the built
-// distribution installed in a scratch directory.
+// distribution installed in a scratch directory; then in an 80 x 25
+// pseudo-terminal, with both wipes, the time from the key to the last byte
+// of the menu back on its item and the bytes sent meanwhile (goals: at most
+// 120 ms and 30 KB).
 //
 // A session with one launch runs the shell twice and the command once; a
 // session without one runs the shell once. Their difference is one round
@@ -11,6 +14,7 @@
 // weighs on both sides of a difference alike.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include "tests/support/host_program.h"
 #include "tests/support/installed_system.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_run.h"
 #include "tools/menuset/menu_set_output.h"
 
 namespace {
@@ -30,6 +35,7 @@ using korvane::testing::RunHostProgram;
 using korvane::testing::ScratchDirectory;
 
 constexpr int kRuns = 200;
+constexpr int kTerminalRuns = 20;
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -49,6 +55,31 @@ bool TimeRun(const HostRun& run, double& milliseconds) {
   std::fprintf(stderr, "%s ended with %d:\n%s\n", run.program.c_str(), result.exit_code,
                result.output.c_str());
   return false;
+}
+
+struct TerminalTrip {
+  double milliseconds = 0;
+  size_t bytes = 0;
+};
+
+// Round trips of the item in a pseudo-terminal, from the key that chooses it
+// to the last byte of the menu drawn again; empty when it could not be run.
+std::vector<TerminalTrip> TerminalRoundTrips(const ScratchDirectory& dir, int count) {
+  korvane::testing::TerminalRun terminal(dir.path());
+  if (terminal.master() < 0) return {};
+  terminal.ReadUntilQuiet(1000);
+  std::vector<TerminalTrip> trips;
+  for (int i = 0; i < count; ++i) {
+    const auto sent = std::chrono::steady_clock::now();
+    if (write(terminal.master(), "1", 1) != 1) break;
+    auto last = sent;
+    TerminalTrip trip;
+    trip.bytes = terminal.ReadUntilQuiet(300, &last);
+    trip.milliseconds = Milliseconds(last - sent);
+    if (trip.bytes == 0) break;
+    trips.push_back(trip);
+  }
+  return trips;
 }
 
 }  // namespace
@@ -110,5 +141,20 @@ int main() {
   std::printf("ratio round trip / sh -c true:   %.2f (goal <= 3)\n", round_trip / sh_true);
   std::printf("peak memory of a child (loader, shell, sh): %.2f MB (goal <= 8 MB)\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
+
+  const std::vector<TerminalTrip> trips = TerminalRoundTrips(dir, kTerminalRuns);
+  if (trips.empty()) {
+    std::fprintf(stderr, "the item did not run in the terminal\n");
+    return 1;
+  }
+  std::vector<double> trip_ms, trip_kb;
+  for (const TerminalTrip& trip : trips) {
+    trip_ms.push_back(trip.milliseconds);
+    trip_kb.push_back(static_cast<double>(trip.bytes) / 1024.0);
+  }
+  std::printf(
+      "round trip in an 80 x 25 terminal, median of %zu: %.1f ms (goal <= 120 ms), %.1f KB "
+      "(goal <= 30 KB)\n",
+      trips.size(), Median(trip_ms), Median(trip_kb));
   return 0;
 }
