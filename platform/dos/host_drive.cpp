@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -27,12 +29,12 @@ constexpr int64_t kRacyNanoseconds = 50'000'000;
 // reads each directory once; only the most recent few keep their directory
 // open (the host's limit on open descriptors).
 constexpr size_t kCachedDirectories = 4096;
-// A directory larger than this (by the host's measure of its size) is not
-// read to look up one name: each host name that can be that name is looked
-// up on the host instead. Such a lookup takes about as long as reading
-// kBytesPerLookup bytes of directory (less when the host has looked the name
-// up before, more when it has not); past a read's worth of them the
-// directory is read and kept.
+// A directory larger than this (by the host's measure of its size), on a
+// file system of this machine, is not read to look up one name: each host
+// name that can be that name is looked up on the host instead. One such
+// lookup takes about as long as reading kBytesPerLookup bytes of directory
+// (less when the host has looked the name up before, more when it has not);
+// past a read's worth of them the directory is read and kept.
 constexpr off_t kLargeDirectoryBytes = 64 * 1024;
 constexpr off_t kBytesPerLookup = 128;
 constexpr size_t kOpenDirectories = 64;
@@ -102,6 +104,26 @@ EntryDetails DetailsOf(const struct stat& st, uint8_t listed_attributes, bool re
   if (read_only_fs || !Writable(st)) d.attributes |= kAttributeReadOnly;
   d.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
   return d;
+}
+
+// Whether `fs` is a file system of another machine, where each name looked
+// up may be a round trip while a directory is read in a few.
+bool OverTheNetwork(const struct statfs& fs) {
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // A handle opened the other way round is "access denied" to DOS.
@@ -836,16 +858,17 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListFor(const std::string& ho
                                                            const FcbName& name) {
   if (std::memchr(name.data(), '~', name.size()) == nullptr && !cache_.contains(host_directory)) {
     struct stat st {};
+    struct statfs fs {};
     if (stat(host_directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_size > kLargeDirectoryBytes) {
+        st.st_size > kLargeDirectoryBytes && statfs(host_directory.c_str(), &fs) == 0 &&
+        !OverTheNetwork(fs)) {
       if (looked_up_.size() >= kCachedDirectories) looked_up_.clear();
       size_t& spent = looked_up_[host_directory];
       const size_t needed = HostListing::SpellingCount(name);
       if (spent + needed <= static_cast<size_t>(st.st_size / kBytesPerLookup)) {
         spent += needed;
         if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
-        struct statvfs vfs {};
-        bool read_only_fs = statvfs(host_directory.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+        const bool read_only_fs = (fs.f_flags & ST_RDONLY) != 0;
         return {
             HostListing::Spellings(st, read_only_fs, mounts_, root_, host_directory, book_, name)};
       }
