@@ -20,6 +20,10 @@ struct MachineOptions {
   DosVersion dos_version{5, 0};   // KORVANE_DOSVER
   std::string video = "vga";      // KORVANE_VIDEO, e.g. "cga,compaq"
   unsigned memory_kb = 640;       // KORVANE_MEMORY
+  // When not 0, a program on the PC's processor that is still running after
+  // this many of the timer's ticks is ended (fuzzing runs programs that may
+  // never end; a person at the PC would press the reset button).
+  unsigned pc_tick_limit = 0;
   int mouse = -1;                 // KORVANE_MOUSE: 0 none, 1 present, -1 as the console reports
   std::string host_directory;     // where the DOS current directory starts (empty: the host's)
   std::string program_directory;  // the host directory of the programs themselves

@@ -164,6 +164,11 @@ CriticalAction PcProcess::AskAboutFault(const CriticalErrorInfo& info) {
 }
 
 void PcProcess::Tick() {
+  if (const unsigned limit = machine_.options().pc_tick_limit;
+      limit != 0 && ++ticks_run_ >= limit) {
+    Abort("Program ran past its time");
+    return;
+  }
   Bios& bios = machine_.bios();
   bios.UpdateTickCount();
   PcMemory& memory = machine_.memory();

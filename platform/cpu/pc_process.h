@@ -122,6 +122,7 @@ class PcProcess {
   bool returned_ = false;
   PcExit exit_;
   uint32_t last_tick_ = 0;
+  unsigned ticks_run_ = 0;  // timer slices, against the machine's pc_tick_limit
   uint8_t pending_scan_code_ = 0;
   uint8_t pressed_scan_code_ = 0;  // the key sent to INT 09h at the last tick, if any
   bool keyboard_chained_ = false;  // its handler called the BIOS's since

@@ -155,7 +155,7 @@ DosResult<CpuRegisters> LoadProgram(Machine& machine, uint16_t child, const Prog
     if (psp::kSize + file.image.size() + kComStackBytes > block_bytes) {
       return DosResult<CpuRegisters>::Fail(kErrorInsufficientMemory);
     }
-    std::memcpy(memory.At(child, psp::kSize), file.image.data(), file.image.size());
+    std::copy(file.image.begin(), file.image.end(), memory.At(child, psp::kSize));
     r.cs = r.ss = child;
     r.ip = psp::kSize;
     r.sp = static_cast<uint16_t>(std::min<uint32_t>(block_bytes, 0x10000) - 2);
@@ -173,7 +173,7 @@ DosResult<CpuRegisters> LoadProgram(Machine& machine, uint16_t child, const Prog
     (void)MemoryArena(memory).Resize(child, static_cast<uint16_t>(wanted));
     memory.WriteWord(child, psp::kMemoryTop, static_cast<uint16_t>(child + wanted));
   }
-  std::memcpy(memory.At(load, 0), file.image.data(), file.image.size());
+  std::copy(file.image.begin(), file.image.end(), memory.At(load, 0));
   for (const ProgramFile::Relocation& relocation : file.relocations) {
     const uint16_t segment = static_cast<uint16_t>(load + relocation.segment);
     memory.WriteWord(segment, relocation.offset,
@@ -494,7 +494,7 @@ DosStatus LoadOverlay(Machine& machine, Processor& processor, const char* progra
   if ((uint32_t{segment} << 4) + image.image.size() > PcMemory::kSize) {
     return DosStatus{kErrorInsufficientMemory};
   }
-  std::memcpy(memory.At(segment, 0), image.image.data(), image.image.size());
+  std::copy(image.image.begin(), image.image.end(), memory.At(segment, 0));
   for (const ProgramFile::Relocation& r : image.relocations) {
     const uint16_t at = static_cast<uint16_t>(segment + r.segment);
     memory.WriteWord(at, r.offset,

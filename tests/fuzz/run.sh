@@ -62,6 +62,8 @@ seed() {
     product_list_fuzz) cp data/PRODUCT.LST "$dir"/ ;;
     menuset_compile_fuzz) cp data/menus/*.txt data/demo/DEMO.SET.txt "$dir"/ ;;
     diskette_fuzz | diskette_copy_fuzz) diskette_seed "$dir/diskette.img" ;;
+    program_file_fuzz) cp "$build"/dos_programs/* "$dir"/ ;;
+    chkdsk_fuzz) diskette_seed "$dir/diskette.img" ;;
   esac
 }
 
@@ -69,7 +71,8 @@ seed() {
 max_len() {
   case $1 in
     help_file_fuzz) echo 65536 ;;
-    diskette_fuzz | diskette_copy_fuzz) echo 16400 ;;
+    program_file_fuzz) echo 8192 ;;
+    diskette_fuzz | diskette_copy_fuzz | chkdsk_fuzz) echo 16400 ;;
     # Sets thousands of items long or deep.
     menuset_decompile_fuzz | menuset_compile_fuzz) echo 262144 ;;
     menu_set_fuzz | config_fuzz) echo 16384 ;;
@@ -82,6 +85,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for source in "$here"/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
+export LSAN_OPTIONS="suppressions=$PWD/$here/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 pids=()
 for target in "${targets[@]}"; do
   seed "$target"

@@ -253,6 +253,16 @@ TEST_F(PcProgramTest, AFileThatCannotBeLoadedIsNotStartedAndSaysWhy) {
   }
 }
 
+TEST_F(PcProgramTest, AProgramPastTheMachinesTickLimitIsEnded) {
+  options_.pc_tick_limit = 2;
+  scratch_.WriteFile("loop.com", "\xEB\xFE");  // JMP $
+  ASSERT_TRUE(Run("LOOP.COM").ok());
+  EXPECT_EQ(Machine().dos().ReturnCode(), 0xFF);
+  bool told = false;
+  for (int row = 0; row < 25; ++row) told |= Row(row).starts_with("Program ran past its time at ");
+  EXPECT_TRUE(told);
+}
+
 TEST_F(PcProgramTest, ADosProgramRunsAHostProgramAndGetsItsExitCode) {
   Install("parent.com");
   // A host program under the child's name: a script, which the host runs.
