@@ -2,11 +2,15 @@
 // whole input as a batch file run by the interpreter on a scratch C: (its
 // only drive). Host programs cannot start: the host's PATH is emptied and
 // every posix_spawn of the target refuses.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "command/command_line.h"
 #include "command/command_program.h"
@@ -51,23 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   korvane::testing::TestMachine machine(options);
   korvane::command::Interpreter shell(machine.machine());
   korvane::command::InstallHandlers(machine.machine());
-  // Every look at the keyboard takes a key; after many looks (a batch file
-  // that loops, a question asked again and again) Ctrl-C and Y end the job,
-  // and if batch files still run (Ctrl-C taken by a question, CALLs of
-  // itself), the scratch drive is emptied, which ends every one of them.
+  // Every look at the keyboard takes a key; now and then Ctrl-C and Y end
+  // the batch job. A batch job that still runs after a second (Ctrl-C taken
+  // by a question, CALLs of itself, work that is only slow) loses its
+  // scratch drive, which ends every batch file at its next line.
   machine.console().takeEveryLook = true;
   size_t looks = 0;
-  machine.console().onPoll = [&machine, &looks, &scratch] {
-    if (++looks % 1000 != 0) return;
+  machine.console().onPoll = [&machine, &looks] {
+    if (++looks % 200 != 0) return;
     machine.console().QueueKey(0x2E03);
     machine.console().QueueKey('y');
-    if (looks >= 5000) {
-      std::error_code error;
-      for (const auto& entry : std::filesystem::directory_iterator(scratch.path(), error)) {
-        std::filesystem::remove_all(entry.path(), error);
-      }
-    }
   };
+  std::jthread watchdog([&scratch](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    if (wake.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; })) return;
+    if (stop.stop_requested()) return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path(), error)) {
+      std::filesystem::remove_all(entry.path(), error);
+    }
+  });
   shell.RunBatch("C:\\F.BAT", {"C:\\F.BAT", "ONE", "TWO"}, false);
   shell.RunBatchLines();
   return 0;
