@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "tests/command/command_session.h"
 #include "tests/support/scratch_directory.h"
@@ -12,9 +16,30 @@ namespace {
 
 using korvane::testing::ScratchDirectory;
 
+// The lines of a command's output.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 class FileCommands : public ::testing::Test {
  protected:
   FileCommands() : session_("C=" + c_.path(), c_.path()) {}
+  // Gives a file the local date and time that DOS shows for it.
+  void SetStamp(const std::string& name, int year, int month, int day, int hour, int minute) {
+    std::tm when{};
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, c_.PathOf(name).c_str(), times, 0), 0);
+  }
   ScratchDirectory c_;
   CommandSession session_;
 };
@@ -150,25 +175,41 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
   c_.WriteFile("readme.txt", "12345");
   c_.WriteFile("prog.exe", "1234567890");
   c_.MakeDirectory("docs");
-  std::string listing = session_.Run("dir");
-  EXPECT_NE(listing.find(" Volume in drive C has no label\n"), std::string::npos);
-  EXPECT_NE(listing.find(" Volume Serial Number is "), std::string::npos);
-  EXPECT_NE(listing.find(" Directory of C:\\\n"), std::string::npos);
-  EXPECT_NE(listing.find("README   TXT         5 "), std::string::npos);
-  EXPECT_NE(listing.find("DOCS         <DIR>     "), std::string::npos);
-  EXPECT_NE(listing.find("        2 file(s)             15 bytes\n"), std::string::npos);
-  EXPECT_NE(listing.find(" bytes free\n"), std::string::npos);
+  SetStamp("readme.txt", 1991, 4, 9, 5, 0);
+  SetStamp("prog.exe", 1992, 12, 6, 22, 5);
+  SetStamp("docs", 1991, 4, 9, 17, 30);
+  // The lines as DOS lays them out: the heading right under the volume
+  // lines, the time after two blanks, and the two totals figures ending
+  // in one column.
+  const std::vector<std::string> lines = Lines(session_.Run("dir /on"));
+  ASSERT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], " Volume in drive C has no label");
+  EXPECT_TRUE(lines[2].starts_with(" Volume Serial Number is ")) << lines[2];
+  EXPECT_EQ(lines[3], " Directory of C:\\");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], "DOCS         <DIR>     04-09-91   5:30p");
+  EXPECT_EQ(lines[6], "PROG     EXE        10 12-06-92  10:05p");
+  EXPECT_EQ(lines[7], "README   TXT         5 04-09-91   5:00a");
+  EXPECT_EQ(lines[8], "        2 file(s)         15 bytes");
+  EXPECT_TRUE(lines[9].ends_with(" bytes free")) << lines[9];
+  EXPECT_EQ(lines[9].find(" bytes free"), lines[8].find(" bytes")) << lines[9];
 
   EXPECT_EQ(session_.Run("dir /b /on"), "DOCS\nPROG.EXE\nREADME.TXT\n");
   EXPECT_EQ(session_.Run("dir /b /o-s /a-d"), "PROG.EXE\nREADME.TXT\n");
   EXPECT_EQ(session_.Run("dir /b /l *.txt"), "readme.txt\n");
   EXPECT_EQ(session_.Run("dir /b nothing.*"), "");
-  EXPECT_NE(session_.Run("dir nothing.*").find("File not found\n"), std::string::npos);
+  EXPECT_TRUE(session_.Run("dir nothing.*").ends_with(" Directory of C:\\\n\nFile not found\n"));
   std::string wide = session_.Run("dir /w /on");
   EXPECT_NE(wide.find("[DOCS]          PROG.EXE        README.TXT"), std::string::npos);
   c_.WriteFile("docs/inner.txt", "x");
   std::string tree = session_.Run("dir /s /b");
   EXPECT_NE(tree.find("C:\\DOCS\\INNER.TXT\n"), std::string::npos);
+  tree = session_.Run("dir /s");
+  EXPECT_NE(tree.find(" bytes\n\n Directory of C:\\DOCS\n\n"), std::string::npos) << tree;
+  EXPECT_NE(tree.find(" bytes\n\nTotal files listed:\n        3 file(s)         16 bytes\n"),
+            std::string::npos)
+      << tree;
   // /P waits for a key after each screenful.
   for (int i = 0; i < 30; ++i) c_.WriteFile("many/f" + std::to_string(i) + ".txt", "");
   session_.machine().console().QueueKey(' ');
