@@ -106,6 +106,45 @@ TEST_F(FileCommands, CopyMakesJoinsAndReplacesFilesOnTheHost) {
   EXPECT_FALSE(c_.Exists("copy$$$$.tmp"));
 }
 
+// /A and /B hold for the name before them and the names after them: a
+// source read as text stops at its Ctrl-Z, a destination written as text
+// ends in one.
+TEST_F(FileCommands, CopyReadsAndWritesEachNameAsItsSwitchesSay) {
+  c_.WriteFile("z.bin", std::string("ab\x1A"
+                                    "cd"));
+  c_.WriteFile("t.txt", "t\r\n");
+  struct Case {
+    const char* line;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"copy z.bin out",
+       "ab\x1A"
+       "cd"},
+      {"copy /a z.bin out", "ab\x1A"},
+      {"copy z.bin out /a",
+       "ab\x1A"
+       "cd\x1A"},
+      {"copy z.bin /a out /b", "ab"},
+      {"copy /b z.bin out /a",
+       "ab\x1A"
+       "cd\x1A"},
+      {"copy t.txt+z.bin out", "t\r\nab\x1A"},
+      {"copy /b t.txt+z.bin out",
+       "t\r\nab\x1A"
+       "cd"},
+      {"copy t.txt+z.bin /b out",
+       "t\r\nab\x1A"
+       "cd"},
+      {"copy t.txt+z.bin out /b", "t\r\nab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(session_.Run(c.line), "        1 file(s) copied\n");
+    EXPECT_EQ(c_.ReadFile("out"), c.bytes);
+  }
+}
+
 TEST_F(FileCommands, CopyConWritesWhatIsTypedUpToCtrlZ) {
   session_.Type("first line");
   session_.Type("second\x1A");
