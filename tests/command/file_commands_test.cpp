@@ -266,11 +266,15 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
 }
 
 TEST_F(FileCommands, DateAndTimeShowTheClockAndCheckWhatIsTyped) {
+  // A bad value after the command is asked for again.
+  session_.Type("");
   std::string date = session_.Run("date 13-01-91");
-  EXPECT_EQ(date, "Invalid date\n");
+  EXPECT_EQ(date, "Invalid date\nEnter new date (mm-dd-yy): \n");
   EXPECT_EQ(session_.Run("date 2-29-92"), "");
-  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\n");
-  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\n");
+  session_.Type("2-28-91");
+  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\nEnter new date (mm-dd-yy): 2-28-91\n");
+  session_.Type("");
+  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\nEnter new time: \n");
   EXPECT_EQ(session_.Run("time 14:30:05.50"), "");
   session_.Type("99-99-99");
   session_.Type("");
