@@ -147,9 +147,10 @@ TEST_F(FileCommands, CopyReadsAndWritesEachNameAsItsSwitchesSay) {
 
 TEST_F(FileCommands, CopyConWritesWhatIsTypedUpToCtrlZ) {
   session_.Type("first line");
-  session_.Type("second\x1A");
+  // Control characters echo as ^ and a letter; Backspace takes both away.
+  session_.Type("second\x01\b\x1A");
   EXPECT_EQ(session_.Run("copy con note.txt"),
-            "first line\nsecond\x1A\n        1 file(s) copied\n");
+            "first line\nsecond^A\b \b\b \b^Z\n        1 file(s) copied\n");
   EXPECT_EQ(c_.ReadFile("note.txt"), "first line\r\nsecond");
 }
 
