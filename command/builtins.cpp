@@ -302,10 +302,9 @@ void Builtins::Pause(CommandContext& c) {
   KeyboardInput keyboard(c.shell.machine());
   (void)c.streams.out->Write("Press any key to continue . . .");
   std::optional<uint16_t> key = keyboard.ReadKey();
-  (void)c.streams.out->Write("\r\n");
-  if (key && (*key == kCtrlC || (*key & 0xFF) == 3) && !c.shell.batches_.empty()) {
-    (void)c.shell.AskTerminateBatch();
-  }
+  const bool ctrl_c = key && (*key == kCtrlC || (*key & 0xFF) == 3);
+  (void)c.streams.out->Write(ctrl_c ? "^C\r\n" : "\r\n");
+  if (ctrl_c && !c.shell.batches_.empty()) (void)c.shell.AskTerminateBatch();
 }
 
 void Builtins::Ver(CommandContext& c) {
