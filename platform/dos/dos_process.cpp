@@ -208,10 +208,21 @@ static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word
   return std::nullopt;
 }
 
+// Whether two host paths name one directory.
+static bool SameHostDirectory(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 // Makes the directory that a host command ended in DOS's current drive and
 // directory, as a `cd` typed at DOS stays in effect. A directory that no
-// drive holds (or that DOS cannot name) leaves DOS where it was.
-static void FollowHostDirectory(Dos& dos, Dos::State& state, const std::string& host) {
+// drive holds (or that DOS cannot name) leaves DOS where it was, and so
+// does a command that ends where it started: one started from a diskette
+// drive runs in a host directory that is not DOS's current one.
+static void FollowHostDirectory(Dos& dos, Dos::State& state, const std::string& host,
+                                const std::string& started) {
+  if (SameHostDirectory(host, started)) return;
   std::string dos_path = dos.DosPathOf(host);
   if (dos_path.empty()) return;
   // A directory DOS cannot take is no failure of the command.
@@ -339,8 +350,12 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   (void)MemoryArena(memory).FreeOwnedBy(child.value);
   state_->current_psp = parent;
   if (!handoff) {
-    if (!outcome.final_directory.empty())
-      FollowHostDirectory(*this, *state_, outcome.final_directory);
+    if (!outcome.final_directory.empty()) {
+      char here[PATH_MAX];
+      std::string started = request.directory;
+      if (started.empty() && getcwd(here, sizeof here) != nullptr) started = here;
+      FollowHostDirectory(*this, *state_, outcome.final_directory, started);
+    }
     KeepCurrentDirectoriesExisting(*state_->files);
   }
 

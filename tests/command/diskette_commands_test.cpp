@@ -115,5 +115,25 @@ TEST_F(DisketteCommands, AWriteProtectedDiskIsAskedAboutAndStaysAsItWas) {
   EXPECT_EQ(Mtype("LETTER.TXT"), "Dear reader,\r\n");
 }
 
+// A Linux program started from a diskette runs in a host directory (no
+// host directory holds the diskette's), and DOS stays on the diskette.
+TEST_F(DisketteCommands, ALinuxProgramStartedOnTheDisketteLeavesDosThere) {
+  // The interpreter's own process runs in drive C's directory, as when
+  // COMMAND.COM is started there.
+  char started[4096];
+  ASSERT_NE(getcwd(started, sizeof started), nullptr);
+  ASSERT_EQ(chdir(scratch_.PathOf("c").c_str()), 0);
+  EXPECT_EQ(session_->Run("md a:\\work"), "");
+  EXPECT_EQ(session_->Run("a:"), "");
+  EXPECT_EQ(session_->Run("cd work"), "");
+  EXPECT_EQ(session_->Run("true"), "");
+  EXPECT_EQ(session_->Run("cd"), "A:\\WORK\n");
+  EXPECT_EQ(session_->Run("echo x | sort"), "");
+  EXPECT_EQ(session_->Run("cd"), "A:\\WORK\n");
+  EXPECT_EQ(session_->Run("c:"), "");
+  EXPECT_EQ(session_->Run("cd"), "C:\\\n");
+  ASSERT_EQ(chdir(started), 0);
+}
+
 }  // namespace
 }  // namespace korvane::command
