@@ -115,6 +115,19 @@ TEST_F(DisketteCommands, AWriteProtectedDiskIsAskedAboutAndStaysAsItWas) {
   EXPECT_EQ(Mtype("LETTER.TXT"), "Dear reader,\r\n");
 }
 
+TEST(DisketteDoor, AnOpenDriveIsNotReadyAndChangesNothing) {
+  ScratchDirectory scratch;
+  CommandSession session("C=" + scratch.path() + ";A=", scratch.path());
+  scratch.WriteFile("letter.txt", "Dear reader,\r\n");
+  session.machine().console().QueueKey('r');
+  session.machine().console().QueueKey('f');
+  EXPECT_EQ(session.Run("dir a:"),
+            "\nNot ready reading drive A\nAbort, Retry, Fail?R\n"
+            "\nNot ready reading drive A\nAbort, Retry, Fail?F\n");
+  EXPECT_EQ(session.Run("cd"), "C:\\\n");
+  EXPECT_EQ(scratch.ReadFile("letter.txt"), "Dear reader,\r\n");
+}
+
 // A Linux program started from a diskette runs in a host directory (no
 // host directory holds the diskette's), and DOS stays on the diskette.
 TEST_F(DisketteCommands, ALinuxProgramStartedOnTheDisketteLeavesDosThere) {
