@@ -125,6 +125,14 @@ TEST(DisketteDoor, AnOpenDriveIsNotReadyAndChangesNothing) {
             "\nNot ready reading drive A\nAbort, Retry, Fail?R\n"
             "\nNot ready reading drive A\nAbort, Retry, Fail?F\n");
   EXPECT_EQ(session.Run("cd"), "C:\\\n");
+  // Changing to the drive asks once, when the prompt reads it.
+  EXPECT_EQ(session.Run("a:"), "");
+  session.machine().console().QueueKey('f');
+  EXPECT_EQ(session.shell().PromptText(), "Current drive is no longer valid>");
+  EXPECT_TRUE(WithoutReturns(session.machine().console().output)
+                  .ends_with("\nNot ready reading drive A\nAbort, Retry, Fail?F\n"));
+  EXPECT_EQ(session.Run("c:"), "");
+  EXPECT_EQ(session.shell().PromptText(), "C:\\>");
   EXPECT_EQ(scratch.ReadFile("letter.txt"), "Dear reader,\r\n");
 }
 
