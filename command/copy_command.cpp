@@ -376,8 +376,9 @@ void Builtins::Copy(CommandContext& c) {
     if (wildcards) WriteLine(c.streams, Upper(file.path));
     if (!IsDevice(target_path, "CON") && !IsDevice(target_path, "NUL") &&
         !IsDevice(file.path, "CON") && dos.SameFile(file.path.c_str(), target_path.c_str())) {
+      // As on DOS, this ends the command: the files after it are not copied.
       WriteLine(c.streams, "File cannot be copied onto itself");
-      continue;
+      break;
     }
     // A file is copied whole and the keyboard as text, unless asked otherwise.
     const bool ascii = file.mode == 'A' || (file.mode == 0 && IsDevice(file.path, "CON"));

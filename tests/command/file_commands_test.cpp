@@ -73,6 +73,14 @@ TEST_F(FileCommands, BadInputGetsDosMessagesAndChangesNothing) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(session_.Run(c.line), c.output);
   }
+  // A copy of the files onto themselves stops at the first.
+  c_.WriteFile("also.txt", "also");
+  const std::string onto_themselves = session_.Run("copy *.txt");
+  EXPECT_TRUE(
+      onto_themselves.ends_with(".TXT\nFile cannot be copied onto itself\n"
+                                "        0 file(s) copied\n"))
+      << onto_themselves;
+  EXPECT_EQ(std::count(onto_themselves.begin(), onto_themselves.end(), '\n'), 3) << onto_themselves;
   EXPECT_EQ(c_.ReadFile("keep.txt"), "kept");
   EXPECT_FALSE(c_.Exists("x.txt"));
   EXPECT_FALSE(c_.Exists("other.txt"));
