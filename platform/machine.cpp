@@ -29,6 +29,8 @@ Machine* the_machine = nullptr;
 // The machine that RunDosProgram made for this process; it is taken down on
 // every way out so that the console's destructor restores the terminal.
 std::unique_ptr<Machine> program_machine;
+// The DOS file name of the program that RunDosProgram runs.
+const char* program_name = "";
 
 // Reads "3.30" as 3 and 30 and "3.3" as 3 and 30 too, as DOS versions are
 // written; anything unreadable leaves the default.
@@ -208,6 +210,7 @@ void SetTheMachine(Machine* machine) {
 void EndProcess(int code) {
   if (program_machine != nullptr) {
     program_machine->bios().Refresh();
+    program_machine->console().Ended(program_name, code & 0xFF);
     program_machine.reset();
   }
   std::fflush(nullptr);
@@ -227,7 +230,12 @@ int RunDosProgram(int argc, char** argv, const ProgramImage& image, int (*dos_ma
     return 255;
   }
   InstallSignalHandlers();
+  program_name = image.dos_name;
   FrontEnd front_end = CreateFrontEnd();
+  if (!front_end.unusable.empty()) {
+    std::fprintf(stderr, "%s\n", front_end.unusable.c_str());
+    return 1;
+  }
   program_machine = std::make_unique<Machine>(options, std::move(front_end.console),
                                               std::move(front_end.clock), std::move(memory));
   Machine& machine = *program_machine;

@@ -31,17 +31,33 @@ constexpr uint8_t kMachineIdAt = 0xFC;
 // every read, as horizontal retraces come thick and fast.
 constexpr uint32_t kReadsPerFrame = 256;
 constexpr uint32_t kRetraceReads = 16;
-// A frame lasts at least this long on the host, so that what waits for the
-// retrace (screen wipes) is seen and yet quick.
-constexpr uint64_t kFrameMs = 4;
+// A frame lasts at least this long on the host, and the screen goes out at
+// the frames that begin at least kShownFrameMs after it last went, so that
+// what waits for the retrace (screen wipes) is seen and yet quick, and
+// costs the terminal a few screens rather than every one.
+constexpr uint64_t kFrameMs = 1;
+constexpr uint64_t kShownFrameMs = 4;
 // While the program works without waiting, the screen goes out at most this
 // often, so that wipes and progress lines show and drawing in between does not.
 constexpr uint64_t kWorkFrameMs = 10;
+// How long a key read that waits for a key sleeps at a time.
+constexpr int kBlockingReadMs = 100;
 // The Hercules card's bit 7 of 3BAh flips after this many reads.
 constexpr uint32_t kHerculesToggleReads = 100;
 
-// The ticks of the BIOS clock in one day (18.2 Hz).
+// The ticks of the BIOS clock in one day (18.2 Hz): 1,193,182 / 65,536 a second.
 constexpr uint64_t kTicksPerDay = 0x1800B0;
+constexpr uint64_t kTimerHz = 1193182;
+constexpr uint64_t kTimerDivisorMs = 65536 * 1000;
+
+uint64_t TicksAt(uint64_t ms_of_day) {
+  return ms_of_day * kTimerHz / kTimerDivisorMs;
+}
+
+// The first millisecond of the day at which tick `ticks` has begun.
+uint64_t StartOfTick(uint64_t ticks) {
+  return (ticks * kTimerDivisorMs + kTimerHz - 1) / kTimerHz;
+}
 
 // The diskette parameter table of a drive type: step rate and head times,
 // motor wait, 512-byte sectors, sectors a track, gap, data length, format
@@ -118,6 +134,7 @@ Bios::Bios(Machine& machine) : machine_(machine), state_(std::make_unique<State>
 
   Clock& clock = machine.clock();
   state_->start_ms = clock.MonotonicMilliseconds();
+  state_->looked_ms.fill(state_->start_ms);
   time_t now = static_cast<time_t>(clock.UnixSeconds());
   struct tm local {};
   localtime_r(&now, &local);
@@ -190,7 +207,7 @@ void Bios::SetEndOfInputHandler(EndOfInputHandler handler) {
 void Bios::UpdateTickCount() {
   uint64_t ms =
       state_->start_of_day_ms + (machine_.clock().MonotonicMilliseconds() - state_->start_ms);
-  uint64_t ticks = (ms * 1193182 / 65536 / 1000) % kTicksPerDay;
+  uint64_t ticks = TicksAt(ms) % kTicksPerDay;
   machine_.memory().WriteWord(kDataSegment, kTickCount, static_cast<uint16_t>(ticks));
   machine_.memory().WriteWord(kDataSegment, kTickCount + 2, static_cast<uint16_t>(ticks >> 16));
 }
@@ -207,13 +224,31 @@ void Bios::RefreshWhileWorking() {
   if (now - since >= kWorkFrameMs) Refresh();
 }
 
-void Bios::LookAt(LookKind kind, LookService which, int timeout_ms, bool blocking) {
+int Bios::WaitBeforeNextTick(LookKind kind) const {
+  const State& s = *state_;
+  const uint64_t looked = s.looked_ms[static_cast<size_t>(kind)];
+  const uint64_t next_tick = StartOfTick(TicksAt(s.start_of_day_ms + looked - s.start_ms) + 1) -
+                             s.start_of_day_ms + s.start_ms;
+  const uint64_t now = machine_.clock().MonotonicMilliseconds();
+  return next_tick > now ? static_cast<int>(next_tick - now) : 0;
+}
+
+void Bios::LookAt(LookKind kind, LookService which, bool blocking) {
   UpdateTickCount();
   State& s = *state_;
   const bool waiting = s.looks.Judge(kind, which) || blocking;
+  // A waiting program sleeps on the console until input comes or the next
+  // tick is due, once a turn of its loop for each kind of look: a loop that
+  // looks at the keys, the mouse and the clock in turn sleeps once a tick.
+  // A key read that cannot go on without a key sleeps longer (it reads no
+  // clock), but not for good, so that the tick count stays fresh.
+  const bool begins_turn = s.looks.began_turn() && !blocking;
+  int timeout_ms = 0;
   if (waiting) {
     Refresh();
     s.last_wait_ms = machine_.clock().MonotonicMilliseconds();
+    if (blocking) timeout_ms = kBlockingReadMs;
+    if (begins_turn) timeout_ms = WaitBeforeNextTick(kind);
   } else {
     RefreshWhileWorking();
   }
@@ -228,6 +263,8 @@ void Bios::LookAt(LookKind kind, LookService which, int timeout_ms, bool blockin
     const uint8_t* cells = machine_.memory().At(ActiveSegment(), 0);
     std::optional<InputEvent> event =
         machine_.console().Take(Look{kind, waiting, cells}, timeout_ms);
+    if (begins_turn)
+      s.looked_ms[static_cast<size_t>(kind)] = machine_.clock().MonotonicMilliseconds();
     UpdateTickCount();
     if (event) {
       Apply(*event);
@@ -256,7 +293,7 @@ void Bios::LookAt(LookKind kind, LookService which, int timeout_ms, bool blockin
 }
 
 void Bios::LookAtClock(LookService which) {
-  LookAt(LookKind::kClock, which, 0);
+  LookAt(LookKind::kClock, which);
 }
 
 void Bios::Apply(const InputEvent& event) {
@@ -428,7 +465,7 @@ void Bios::Keyboard(Registers& r) {
     case 0x10:
       for (;;) {
         const bool empty = s.keys.empty();
-        LookAt(LookKind::kKeyboard, kLookReadKey, empty ? 100 : 0, empty);
+        LookAt(LookKind::kKeyboard, kLookReadKey, empty);
         if (!s.keys.empty()) break;
       }
       r.ax = s.keys.front();
@@ -436,7 +473,7 @@ void Bios::Keyboard(Registers& r) {
       break;
     case 0x01:
     case 0x11:
-      LookAt(LookKind::kKeyboard, kLookKeyStatus, 0);
+      LookAt(LookKind::kKeyboard, kLookKeyStatus);
       r.zero = s.keys.empty();
       if (!s.keys.empty()) r.ax = s.keys.front();
       break;
@@ -563,7 +600,7 @@ uint8_t Bios::ReadColorStatus() {
     }
     s.last_frame_ms = clock.MonotonicMilliseconds();
     UpdateTickCount();
-    Refresh();
+    if (s.last_frame_ms - s.last_shown_ms >= kShownFrameMs) Refresh();
   }
   bool retrace = position < kRetraceReads;
   bool display_off = retrace || (s.status_reads & 1) != 0;

@@ -96,10 +96,14 @@ class Bios {
   void InitialiseMemory();
   // Tells the front end that video memory holds what the program found.
   void ScreenFound();
-  // A look of `kind`: takes at most one event from the console, waiting up
-  // to `timeout_ms`; `blocking` for a key read that cannot go on without a
-  // key, which always waits.
-  void LookAt(LookKind kind, LookService which, int timeout_ms, bool blocking = false);
+  // A look of `kind`: takes at most one event from the console; a waiting
+  // look sleeps on it until input comes or the next tick is due.
+  // `blocking` for a key read that cannot go on without a key, which always
+  // waits.
+  void LookAt(LookKind kind, LookService which, bool blocking = false);
+  // Milliseconds from now until the first tick after the last turn of
+  // looks of `kind` began (0 when it is due).
+  int WaitBeforeNextTick(LookKind kind) const;
   void Apply(const InputEvent& event);
   // Sends the screen while the program works, once kWorkFrameMs have passed
   // since it last waited or the screen was last sent.

@@ -84,6 +84,7 @@ struct Bios::State {
   uint64_t clock_seen_ms = ~uint64_t{0};  // the clock at the last look at it (none yet)
   uint64_t last_shown_ms = 0;             // when the screen last went to the front end
   uint64_t last_wait_ms = 0;              // when the program last waited
+  std::array<uint64_t, 3> looked_ms{};    // when each kind of look (LookKind) last ended
 };
 
 }  // namespace platform

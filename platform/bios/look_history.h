@@ -45,8 +45,10 @@ class LookHistory {
     const uint32_t bit = uint32_t{1} << which;
     if (last_ == k && (run_ & bit) == 0) {
       run_ |= bit;
+      began_turn_ = false;
       return last_waiting_;
     }
+    began_turn_ = true;
     const bool quiet = calls_at_[k] == calls_;
     last_waiting_ = quiet && quiet_[k];
     quiet_[k] = quiet;
@@ -55,6 +57,10 @@ class LookHistory {
     run_ = bit;
     return last_waiting_;
   }
+
+  // Whether the look last judged began a turn of the program's loop rather
+  // than going on with the run of looks of its kind.
+  bool began_turn() const { return began_turn_; }
 
  private:
   static constexpr uint64_t kNever = ~uint64_t{0};
@@ -66,6 +72,7 @@ class LookHistory {
   uint8_t last_ = kNone;
   bool last_waiting_ = false;
   uint32_t run_ = 0;
+  bool began_turn_ = false;
 };
 
 }  // namespace platform

@@ -23,11 +23,9 @@ void Bios::Mouse(Registers& r) {
   // does next.
   if (r.ax == 0x0003 || r.ax == 0x0005 || r.ax == 0x0006) {
     const bool second = r.bx == 1;
-    LookAt(LookKind::kMouse,
-           r.ax == 0x0003   ? kLookMousePosition
-           : r.ax == 0x0005 ? (second ? kLookPresses1 : kLookPresses0)
-                            : (second ? kLookReleases1 : kLookReleases0),
-           0);
+    LookAt(LookKind::kMouse, r.ax == 0x0003   ? kLookMousePosition
+                             : r.ax == 0x0005 ? (second ? kLookPresses1 : kLookPresses0)
+                                              : (second ? kLookReleases1 : kLookReleases0));
   } else {
     NoteServiceCall();
   }

@@ -10,6 +10,7 @@
 
 #include "platform/bios/diskette_controller.h"
 #include "platform/dos/diskette_drive.h"
+#include "platform/dos/drive_substitution.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/drive_map.h"
@@ -118,12 +119,15 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   Clock& clock = m.clock();
   auto now = [&clock] { return FileStampFromUnix(static_cast<time_t>(clock.UnixSeconds())); };
   DisketteController& diskettes = m.bios().diskettes();
+  const bool joining = m.memory().inherited() && kernel.booted();
+  aliases = joining ? AliasBook::Join(kernel.alias_book())
+                    : AliasBook::Create(m.memory().descriptor() >= 0);
   for (const DriveSpec& spec : ParseDriveMap(options.drives)) {
     int d = spec.letter - 'A';
     if (spec.diskette) {
       drives[d] = std::make_unique<DisketteDrive>(diskettes, static_cast<uint8_t>(d), now);
     } else {
-      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table);
+      drives[d] = std::make_unique<HostDrive>(Canonical(spec.path), options.mount_table, aliases);
     }
   }
   // With one diskette drive, B: is A:'s phantom: the same drive, as DOS has it.
@@ -141,7 +145,11 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
       break;
     }
   }
-  if (m.memory().inherited() && kernel.booted()) return;
+  ApplyDriveSubstitutions(m.memory(), drives);
+  if (joining) {
+    kernel.set_alias_book(aliases->descriptor());
+    return;
+  }
 
   std::optional<std::pair<uint8_t, DosPath>> start =
       LocateHost(options.host_directory.empty() ? HostCurrentDirectory() : options.host_directory);
@@ -159,6 +167,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
   }
   if (drive < 0) drive = 2;
   kernel.Boot(static_cast<uint8_t>(drive));
+  kernel.set_alias_book(aliases->descriptor());
   kernel.set_directory(static_cast<uint8_t>(drive), PathText(path));
 }
 
@@ -173,7 +182,7 @@ void DosFiles::AddHostDrive(const std::string& host_root, const std::string& mou
     for (letter = 2; letter < 26 && drives[letter]; ++letter) {
     }
   }
-  if (letter < 26) drives[letter] = std::make_unique<HostDrive>(host_root, mount_table);
+  if (letter < 26) drives[letter] = std::make_unique<HostDrive>(host_root, mount_table, aliases);
 }
 
 std::optional<std::pair<uint8_t, DosPath>> DosFiles::LocateHost(const std::string& host) {

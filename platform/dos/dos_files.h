@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/alias_book.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drive.h"
 #include "platform/dos/kernel_data.h"
@@ -86,6 +87,8 @@ class DosFiles {
   Machine& machine;
   ExtendedError& last_error;
   KernelData kernel;
+  // Shared by the host drives: an alias shown on one is a host name on all.
+  std::shared_ptr<AliasBook> aliases;
   std::array<std::unique_ptr<Drive>, 26> drives;
   std::array<std::unique_ptr<OpenFile>, kHandles> handles;
   std::array<uint8_t, kHandles> handle_drives{};  // the drive of each open file

@@ -105,6 +105,7 @@ DosStatus Search(DosFiles& files, uint8_t* area, uint32_t id, uint32_t next) {
     std::string text = FromFcbName(name);
     std::memset(area + find_area::kName, 0, 13);
     std::memcpy(area + find_area::kName, text.data(), text.size());
+    if (i >= dots) listing.value->Shown(i - dots);
     return {};
   }
   return {files.Fail(kErrorNoMoreFiles)};

@@ -157,6 +157,13 @@ std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& ent
   std::vector<size_t> programs;
   std::vector<size_t> aliased;
   for (size_t i : order) {
+    if (entries[i].shown_alias) {
+      std::string alias = FromFcbName(*entries[i].shown_alias);
+      if (taken.insert(alias).second) names[i] = std::move(alias);
+    }
+  }
+  for (size_t i : order) {
+    if (!names[i].empty()) continue;
     if (!IsValidShortName(entries[i].host_name)) {
       aliased.push_back(i);
     } else if (bare_program(i)) {
@@ -183,10 +190,9 @@ std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& ent
   }
   std::sort(aliased.begin(), aliased.end(),
             [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; });
-  constexpr int kAttempts = 80;
   for (size_t i : aliased) {
     bool program = entries[i].program && !HasExtension(entries[i].host_name);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAliasAttempts; ++attempt) {
       std::string alias = AliasCandidate(entries[i].host_name, program, attempt);
       if (taken.insert(alias).second) {
         names[i] = std::move(alias);

@@ -40,6 +40,8 @@ bool MatchesPattern(const FcbName& pattern, const FcbName& name);
 struct HostNameInput {
   std::string_view host_name;
   bool program = false;  // a regular file with an execute bit and no extension
+  // The alias it was shown under before, which it keeps.
+  std::optional<FcbName> shown_alias = std::nullopt;
 };
 
 // The short name the host name gets when it is not a valid 8.3 name itself
@@ -48,12 +50,15 @@ struct HostNameInput {
 // further candidates when earlier ones are taken; each is computed from the
 // host name alone.
 std::string AliasCandidate(std::string_view host_name, bool program, int attempt);
+// How many candidates a name is given before it goes without one.
+constexpr int kAliasAttempts = 80;
 
 // DOS names for every entry of one host directory, unique within it: valid
 // 8.3 names upper-cased (".EXE" added for programs), the others aliased.
-// Where two host names would meet, a name that is its own 8.3 name goes
-// before a program gaining ".EXE", and then the one first in byte order
-// keeps the name. An entry that gets no name (never in practice) comes back empty.
+// Where two host names would meet, an alias shown before goes first, then a
+// name that is its own 8.3 name, then a program gaining ".EXE", and among
+// these the one first in byte order keeps the name. An entry that gets no
+// name (never in practice) comes back empty.
 std::vector<std::string> MapDirectoryNames(const std::vector<HostNameInput>& entries);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/drive_substitution.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
@@ -80,15 +81,6 @@ std::vector<std::string> ThisEnvironment() {
     environment.emplace_back(*entry);
   }
   return environment;
-}
-
-// The open key script that the headless front end reads, or -1.
-int KeyScriptDescriptor() {
-  const char* text = std::getenv("KORVANE_KEYS_FD");
-  if (text == nullptr || *text == '\0') return -1;
-  char* end = nullptr;
-  long descriptor = std::strtol(text, &end, 10);
-  return *end == '\0' && descriptor >= 0 ? static_cast<int>(descriptor) : -1;
 }
 
 // A DOS tail's text: up to its carriage return, at most 126 characters.
@@ -294,10 +286,16 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   SpawnRequest request;
   request.program = *host_program;
   request.arguments.push_back(*host_program);
-  int keys = KeyScriptDescriptor();
+  const std::vector<int> keys = KeyScriptDescriptors();
   if (handoff) {
     JoinSession(request, {memory.descriptor(), keys, child.value,
                           machine_.options().program_directory, ThisEnvironment()});
+    // The child finds the book by the number in DOS's data, which a
+    // program started before may have left with a number of its own.
+    state_->files->aliases->Flush();
+    int book = state_->files->aliases->descriptor();
+    state_->files->kernel.set_alias_book(book);
+    if (book >= 0) request.inherited_descriptors.push_back(book);
   } else {
     std::string text = TailText(tail);
     uint16_t environment = memory.ReadWord(child.value, psp::kEnvironment);
@@ -321,7 +319,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
       for (std::string_view word : SplitWords(text)) request.arguments.emplace_back(word);
     }
     request.environment = HostCommandEnvironment();
-    if (keys >= 0) request.closed_descriptors.push_back(keys);
+    request.closed_descriptors.insert(request.closed_descriptors.end(), keys.begin(), keys.end());
     char directory[64] = {};
     if (GetCurrentDirectory(0, directory).ok()) {
       std::string current =
@@ -338,6 +336,7 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.console().Release(!shell_handoff);
   SpawnOutcome outcome = SpawnAndWait(request);
   machine_.console().Reclaim();
+  if (handoff) state_->files->aliases->MarkStale();
 
   // What the child hooked is put back from its PSP, as DOS does when a
   // program ends, and what it still owns goes back to the free memory.
@@ -349,6 +348,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
                          memory.ReadWord(child.value, psp::kCriticalVector + 2)});
   (void)MemoryArena(memory).FreeOwnedBy(child.value);
   state_->current_psp = parent;
+  // A program of the session may have run SUBST or JOIN.
+  if (handoff) RefreshDriveSubstitutions(memory, state_->files->drives);
   if (!handoff) {
     if (!outcome.final_directory.empty()) {
       char here[PATH_MAX];

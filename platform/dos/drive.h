@@ -41,6 +41,8 @@ class DirectoryListing {
   // The listed directory's own details as the snapshot found them (what
   // its "." and ".." entries show); empty when the drive must be asked.
   virtual std::optional<EntryDetails> OwnDetails() const { return std::nullopt; }
+  // A search gave the name of entry `index` to a program.
+  virtual void Shown(size_t /*index*/) const {}
 
  protected:
   std::vector<ListedName> names_;

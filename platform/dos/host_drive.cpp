@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -27,6 +29,14 @@ constexpr int64_t kRacyNanoseconds = 50'000'000;
 // reads each directory once; only the most recent few keep their directory
 // open (the host's limit on open descriptors).
 constexpr size_t kCachedDirectories = 4096;
+// A directory larger than this (by the host's measure of its size), on a
+// file system of this machine, is not read to look up one name: each host
+// name that can be that name is looked up on the host instead. One such
+// lookup takes about as long as reading kBytesPerLookup bytes of directory
+// (less when the host has looked the name up before, more when it has not);
+// past a read's worth of them the directory is read and kept.
+constexpr off_t kLargeDirectoryBytes = 64 * 1024;
+constexpr off_t kBytesPerLookup = 128;
 constexpr size_t kOpenDirectories = 64;
 
 struct FcbNameHash {
@@ -77,6 +87,12 @@ int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+timespec Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 EntryDetails DetailsOf(const struct stat& st, uint8_t listed_attributes, bool read_only_fs) {
   EntryDetails d;
   d.stamp = FileStampFromUnix(st.st_mtim.tv_sec);
@@ -88,6 +104,26 @@ EntryDetails DetailsOf(const struct stat& st, uint8_t listed_attributes, bool re
   if (read_only_fs || !Writable(st)) d.attributes |= kAttributeReadOnly;
   d.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
   return d;
+}
+
+// Whether `fs` is a file system of another machine, where each name looked
+// up may be a round trip while a directory is read in a few.
+bool OverTheNetwork(const struct statfs& fs) {
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // A handle opened the other way round is "access denied" to DOS.
@@ -214,36 +250,39 @@ mode_t CreationMode(const FcbName& name) {
 // One host directory: its entries as the directory read gives them, and
 // their DOS names, worked out only as far as callers need them.
 //
-// Invariants: `entries` is the read's order and never changes; an entry is
-// stat-ed at most once (symbolic links, entries of unknown type and files
+// Invariants: `entries` is the read's order, then what this drive made
+// since; an entry is never taken out (one that goes is marked gone). An entry
+// is stat-ed at most once (symbolic links, entries of unknown type and files
 // without an extension, which may be programs), and what that said stays, so
 // that every answer comes from one snapshot. The full view (names_, by_name,
-// view_entry, entry_view) is built from those same answers, so a DOS name
-// found by the quick lookups is exactly the one the full view gives the
-// entry. `dir_fd` refers to the directory listed while the listing is open;
-// a closed listing reaches its entries through the directory's host path.
+// view_entry, entry_view) is built from those same answers and the book's
+// shown aliases, which go before every other name, so a DOS name found by
+// the quick lookups is exactly the one the full view gives the entry. A
+// listing handed to searches is never changed: the drive changes a copy.
+// `opened` refers to the directory listed while the listing is open; a
+// closed listing reaches its entries through the directory's host path.
 class HostListing : public DirectoryListing {
  public:
   ~HostListing() override { Close(); }
 
   void Close() {
-    if (dir != nullptr) {
-      closedir(dir);
-    } else if (dir_fd >= 0) {
-      close(dir_fd);
+    if (opened.dir != nullptr) {
+      closedir(opened.dir);
+    } else if (opened.fd >= 0) {
+      close(opened.fd);
     }
-    dir = nullptr;
-    dir_fd = -1;
+    opened.dir = nullptr;
+    opened.fd = -1;
   }
 
   // Opens a closed listing again on `fd` (taken over), the directory
   // listed as the host path reaches it now.
   void Reopen(int fd) {
     Close();
-    dir_fd = fd;
+    opened.fd = fd;
   }
 
-  bool open() const { return dir_fd >= 0; }
+  bool open() const { return opened.fd >= 0; }
 
   std::optional<EntryDetails> Details(size_t index) const override {
     return DetailsOfEntry(view_entry[index]);
@@ -251,6 +290,14 @@ class HostListing : public DirectoryListing {
 
   std::optional<EntryDetails> OwnDetails() const override {
     return EntryDetails{kAttributeDirectory, 0, FileStampFromUnix(modified.tv_sec)};
+  }
+
+  // An alias that a program was given stays with its file from now on.
+  void Shown(size_t index) const override {
+    const size_t entry = view_entry[index];
+    if (IsAlias(entry, names_[index].name)) {
+      book->Note(directory, entries[entry].host, names_[index].name);
+    }
   }
 
   // The entry's details now; empty when it has gone since the read.
@@ -271,37 +318,50 @@ class HostListing : public DirectoryListing {
 
   // The entry that has the DOS name `name`, or kAbsent. A name that is some
   // entry's own 8.3 name, or a program's with ".EXE", is settled among the
-  // few host names that spell it; only an alias needs the whole directory.
+  // few host names that spell it; a name with a '~', which may be an alias,
+  // needs the whole directory. An alias found stands for its host name from
+  // now on (what a copy reads is what it creates).
   size_t Find(const FcbName& name) {
-    size_t entry = FindDirect(name);
-    if (entry != kAbsent || std::memchr(name.data(), '~', name.size()) == nullptr) return entry;
+    if (std::memchr(name.data(), '~', name.size()) == nullptr) return FindDirect(name);
     Complete();
-    if (by_name.empty()) {
-      by_name.reserve(names_.size());
-      for (size_t k = 0; k < names_.size(); ++k) by_name.emplace(names_[k].name, k);
-    }
+    BuildByName();
     auto it = by_name.find(name);
-    return it == by_name.end() ? kAbsent : view_entry[it->second];
+    if (it == by_name.end()) return kAbsent;
+    size_t entry = view_entry[it->second];
+    if (IsAlias(entry, name)) book->Note(directory, entries[entry].host, name);
+    return entry;
   }
 
   // The DOS name of the entry called `host_name`; empty when there is none
   // (no such entry, or one DOS does not show).
   std::optional<FcbName> DosNameOf(std::string_view host_name) {
-    size_t entry = 0;
-    while (entry < entries.size() && entries[entry].host != host_name) ++entry;
-    if (entry == entries.size() || !Listed(entry)) return std::nullopt;
-    if (IsValidShortName(host_name)) {
-      FcbName own = ToFcbName(host_name);
-      if (BareProgram(entry)) std::memcpy(own.data() + 8, "EXE", 3);
-      if (FindDirect(own) == entry) return own;
+    size_t entry = EntryNamed(host_name);
+    if (entry == kAbsent || !Listed(entry)) return std::nullopt;
+    if (std::optional<FcbName> own = OwnName(entry);
+        own && std::memchr(own->data(), '~', own->size()) == nullptr && !ShownAlias(entry) &&
+        FindDirect(*own) == entry) {
+      return own;
     }
     Complete();
     if (entry_view[entry] == kAbsent) return std::nullopt;
     return names_[entry_view[entry]].name;
   }
 
+  // The entry that the host calls `host_name` (shown or not), or kAbsent.
+  size_t EntryNamed(std::string_view host_name) {
+    if (by_host.empty() && !entries.empty()) {
+      by_host.reserve(entries.size());
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].gone) by_host.emplace(entries[i].host, i);
+      }
+    }
+    auto it = by_host.find(std::string(host_name));
+    return it == by_host.end() ? kAbsent : it->second;
+  }
+
   // Builds the full view that searches walk: every entry DOS shows, with
-  // aliases, in the read's order.
+  // aliases, in the read's order. The book learns an alias when a search
+  // gives it to a program (Shown) or a program uses it (Find).
   void Complete() {
     if (complete) return;
     complete = true;
@@ -309,9 +369,11 @@ class HostListing : public DirectoryListing {
     std::vector<size_t> listed;
     inputs.reserve(entries.size());
     listed.reserve(entries.size());
+    const bool shown_before = book->HasAliasesIn(directory);
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!Listed(i)) continue;
-      inputs.push_back({entries[i].host, entries[i].program});
+      inputs.push_back(
+          {entries[i].host, entries[i].program, shown_before ? ShownAlias(i) : std::nullopt});
       listed.push_back(i);
     }
     std::vector<std::string> dos_names = MapDirectoryNames(inputs);
@@ -320,11 +382,99 @@ class HostListing : public DirectoryListing {
     entry_view.assign(entries.size(), kAbsent);
     for (size_t k = 0; k < listed.size(); ++k) {
       if (dos_names[k].empty()) continue;
-      FcbName fcb = ToFcbName(dos_names[k]);
       entry_view[listed[k]] = names_.size();
-      names_.push_back({fcb, Attributes(listed[k])});
+      names_.push_back({ToFcbName(dos_names[k]), Attributes(listed[k])});
       view_entry.push_back(listed[k]);
     }
+  }
+
+  // A new entry that this drive made (or moved here): the listing takes it
+  // in with the DOS name that a new read would give it, as the book keeps
+  // every shown alias where it is.
+  void Add(const std::string& host_name, bool is_directory, bool program) {
+    const size_t entry = entries.size();
+    const auto type = static_cast<unsigned char>(is_directory ? DT_DIR : DT_REG);
+    entries.push_back({host_name, type, true, program && !is_directory, false});
+    if (!by_host.empty()) by_host[host_name] = entry;
+    if (spelled_index_built) {
+      next_spelled.push_back(kAbsent);
+      if (IsValidShortName(host_name)) {
+        auto [it, inserted] = by_spelling.try_emplace(Upper(host_name), entry);
+        if (!inserted) {
+          next_spelled[entry] = it->second;
+          it->second = entry;
+        }
+      }
+    }
+    if (!complete) return;
+    entry_view.push_back(kAbsent);
+    BuildByName();
+    std::optional<FcbName> name = ShownAlias(entry);
+    if (name && by_name.contains(*name)) name.reset();
+    if (!name) {
+      if (std::optional<FcbName> own = OwnName(entry); own && !by_name.contains(*own)) name = own;
+    }
+    const bool aliased = !name;
+    for (int attempt = 0; !name && attempt < kAliasAttempts; ++attempt) {
+      FcbName alias = ToFcbName(AliasCandidate(host_name, BareProgram(entry), attempt));
+      if (!by_name.contains(alias)) name = alias;
+    }
+    if (!name) return;
+    if (aliased) book->Note(directory, host_name, *name);
+    entry_view[entry] = names_.size();
+    by_name.emplace(*name, names_.size());
+    names_.push_back({*name, Attributes(entry)});
+    view_entry.push_back(entry);
+  }
+
+  // An entry that this drive removed (or moved away).
+  void Remove(size_t entry) {
+    Entry& e = entries[entry];
+    e.gone = true;
+    e.type = DT_UNKNOWN;
+    e.settled = true;
+    if (auto it = by_host.find(e.host); it != by_host.end() && it->second == entry) {
+      by_host.erase(it);
+    }
+    if (!complete || entry_view[entry] == kAbsent) return;
+    // The last name takes the place of the one that goes: a listing's
+    // order is the drive's own.
+    const size_t k = entry_view[entry];
+    if (!by_name.empty()) by_name.erase(names_[k].name);
+    entry_view[entry] = kAbsent;
+    const size_t last = names_.size() - 1;
+    if (k != last) {
+      names_[k] = names_[last];
+      view_entry[k] = view_entry[last];
+      entry_view[view_entry[k]] = k;
+      if (!by_name.empty()) by_name[names_[k].name] = k;
+    }
+    names_.pop_back();
+    view_entry.pop_back();
+  }
+
+  // Takes in that this drive changed the directory: its modification time
+  // now, trusted until the coarse clock's step has passed (a change of
+  // another program in the same step would not move it), then read again
+  // once. False when the directory is no longer the one listed.
+  bool Changed() {
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0 || st.st_ino != inode) return false;
+    modified = st.st_mtim;
+    racy = false;
+    patched = true;
+    return true;
+  }
+
+  // Whether a search still goes on in this listing as it was handed out.
+  bool Handed() const { return !handed.expired(); }
+
+  // A copy to change while searches keep the original: closed (it opens
+  // again when next used), and not handed out.
+  std::shared_ptr<HostListing> Copy() const {
+    auto copy = std::make_shared<HostListing>(*this);
+    copy->handed.reset();
+    return copy;
   }
 
   // Reads the directory `host_directory` of the drive at `root`, open at
@@ -333,38 +483,98 @@ class HostListing : public DirectoryListing {
   static std::shared_ptr<HostListing> Read(int fd, const struct stat& dir_stat, bool read_only_fs,
                                            std::shared_ptr<const HostMounts> mounts,
                                            const std::string& root,
-                                           const std::string& host_directory) {
-    auto listing = std::make_shared<HostListing>();
-    listing->dir = fdopendir(fd);
-    if (listing->dir == nullptr) {
+                                           const std::string& host_directory,
+                                           std::shared_ptr<AliasBook> book) {
+    auto listing =
+        Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
+    listing->opened.dir = fdopendir(fd);
+    if (listing->opened.dir == nullptr) {
       close(fd);
       return nullptr;
     }
-    listing->dir_fd = fd;
-    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
-    listing->mounts = std::move(mounts);
-    listing->root = root;
-    listing->directory = host_directory;
-    listing->modified = dir_stat.st_mtim;
-    listing->inode = dir_stat.st_ino;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    listing->racy = Nanoseconds(now) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
-    listing->read_only_fs = read_only_fs;
-    while (dirent* e = readdir(listing->dir)) {
+    listing->opened.fd = fd;
+    while (dirent* e = readdir(listing->opened.dir)) {
       std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;
-      listing->entries.push_back({std::string(name), e->d_type, false, false});
+      listing->entries.push_back({std::string(name), e->d_type, false, false, false});
     }
     return listing;
   }
 
-  DIR* dir = nullptr;
-  int dir_fd = -1;  // of `dir`
+  // The number of host names that upper-case to the DOS name `name`, which
+  // has no '~', and to the name without ".EXE" for a program's: what
+  // Spellings looks up at most.
+  static size_t SpellingCount(const FcbName& name) {
+    const FcbName base = BaseOf(name);
+    size_t count = size_t{1} << Letters(FromFcbName(name)).size();
+    if (std::string_view(name.data() + 8, 3) == "EXE") {
+      count += size_t{1} << Letters(FromFcbName(base)).size();
+    }
+    return count;
+  }
+
+  // The entries of the directory that could have the DOS name `name`, which
+  // has no '~', found without reading the directory: every host name that
+  // upper-cases to the name (then, for a program's name, to the name without
+  // ".EXE") is looked up on the host in byte order, up to the first that the
+  // full view gives the name, so the answer is the full view's. Not the
+  // directory's listing: it answers for `name` alone, and is neither kept nor
+  // searched.
+  static std::shared_ptr<HostListing> Spellings(const struct stat& dir_stat, bool read_only_fs,
+                                                std::shared_ptr<const HostMounts> mounts,
+                                                const std::string& root,
+                                                const std::string& host_directory,
+                                                std::shared_ptr<AliasBook> book,
+                                                const FcbName& name) {
+    auto listing =
+        Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
+    listing->opened.fd = ::open(host_directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Whether a spelling of `text` names the entry that FindDirect settles on.
+    auto found = [&](const std::string& text, bool programs) {
+      const std::vector<size_t> letters = Letters(text);
+      std::string spelling = text;
+      // Upper-case letters come before lower-case ones: counting up with the
+      // first letter as the highest bit goes through the spellings in byte
+      // order.
+      for (uint32_t lower = 0; lower < (1u << letters.size()); ++lower) {
+        for (size_t j = 0; j < letters.size(); ++j) {
+          const bool down = (lower >> (letters.size() - 1 - j)) & 1;
+          spelling[letters[j]] = static_cast<char>(text[letters[j]] + (down ? 'a' - 'A' : 0));
+        }
+        struct stat st {};
+        if (!listing->LinkStat(spelling, st)) continue;
+        const size_t entry = listing->entries.size();
+        listing->entries.push_back({spelling, DT_UNKNOWN, false, false, false});
+        if (listing->Listed(entry) && listing->BareProgram(entry) == programs &&
+            !listing->ShownAlias(entry)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    if (!found(FromFcbName(name), false) && std::string_view(name.data() + 8, 3) == "EXE") {
+      found(FromFcbName(BaseOf(name)), true);
+    }
+    return listing;
+  }
+
+  // The directory listed, while the listing is open: `dir` as read, or `fd`
+  // alone once opened again. A copy of a listing starts closed.
+  struct Opened {
+    DIR* dir = nullptr;
+    int fd = -1;
+    Opened() = default;
+    Opened(const Opened&) {}
+    Opened& operator=(const Opened&) = delete;
+  };
+  Opened opened;
   timespec modified{};
   ino_t inode = 0;
   bool racy = false;
+  bool patched = false;  // changed by this drive since the read
   bool read_only_fs = false;
+  // The one handle that searches hold this listing by (see HostDrive::List).
+  std::weak_ptr<const DirectoryListing> handed;
 
  private:
   // An entry of the read. Once `settled`, `type` is DT_DIR, DT_REG, or
@@ -376,7 +586,69 @@ class HostListing : public DirectoryListing {
     unsigned char type;
     bool settled;
     bool program;
+    bool gone;  // removed by this drive since the read
   };
+
+  // A listing of `host_directory` with no entries yet.
+  static std::shared_ptr<HostListing> Of(const struct stat& dir_stat, bool read_only_fs,
+                                         std::shared_ptr<const HostMounts> mounts,
+                                         const std::string& root, const std::string& host_directory,
+                                         std::shared_ptr<AliasBook> book) {
+    auto listing = std::make_shared<HostListing>();
+    listing->book = std::move(book);
+    listing->mounts_here = mounts->MountsIn(dir_stat.st_dev, dir_stat.st_ino);
+    listing->mounts = std::move(mounts);
+    listing->root = root;
+    listing->directory = host_directory;
+    listing->modified = dir_stat.st_mtim;
+    listing->inode = dir_stat.st_ino;
+    listing->racy = Nanoseconds(Now()) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
+    listing->read_only_fs = read_only_fs;
+    return listing;
+  }
+
+  // Where `text` has upper-case letters.
+  static std::vector<size_t> Letters(std::string_view text) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] >= 'A' && text[i] <= 'Z') at.push_back(i);
+    }
+    return at;
+  }
+
+  static std::string Upper(std::string text) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+  }
+
+  // The name an entry has by its host name alone: a valid 8.3 name
+  // upper-cased, with ".EXE" for a program without an extension.
+  std::optional<FcbName> OwnName(size_t entry) const {
+    if (!IsValidShortName(entries[entry].host)) return std::nullopt;
+    FcbName own = ToFcbName(entries[entry].host);
+    if (BareProgram(entry)) std::memcpy(own.data() + 8, "EXE", 3);
+    return own;
+  }
+
+  // Whether `name` is an alias of the entry (every alias has a '~').
+  bool IsAlias(size_t entry, const FcbName& name) const {
+    return std::memchr(name.data(), '~', name.size()) != nullptr && OwnName(entry) != name;
+  }
+
+  // The alias the entry was shown under before, in this program or another
+  // of the session.
+  std::optional<FcbName> ShownAlias(size_t entry) const {
+    if (!book->HasAliasesIn(directory)) return std::nullopt;
+    return book->AliasOf(directory, entries[entry].host);
+  }
+
+  void BuildByName() {
+    if (!by_name.empty() || names_.empty()) return;
+    by_name.reserve(names_.size());
+    for (size_t k = 0; k < names_.size(); ++k) by_name.emplace(names_[k].name, k);
+  }
 
   // Whether DOS shows the entry; stats it first when its type or execute
   // bit is not known from the read, or when it is a mount point. Mounts of
@@ -416,9 +688,15 @@ class HostListing : public DirectoryListing {
     return e.type != DT_UNKNOWN;
   }
 
+  // The entry `host` itself, a link not followed.
+  bool LinkStat(const std::string& host, struct stat& st) const {
+    if (opened.fd >= 0) return fstatat(opened.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return lstat(Join(directory, host).c_str(), &st) == 0;
+  }
+
   bool StatEntry(size_t entry, struct stat& st) const {
     const std::string& host = entries[entry].host;
-    if (dir_fd >= 0) return fstatat(dir_fd, host.c_str(), &st, 0) == 0;
+    if (opened.fd >= 0) return fstatat(opened.fd, host.c_str(), &st, 0) == 0;
     return stat(Join(directory, host).c_str(), &st) == 0;
   }
 
@@ -460,7 +738,7 @@ class HostListing : public DirectoryListing {
       auto it = by_spelling.find(spelling);
       for (size_t i = it == by_spelling.end() ? kAbsent : it->second; i != kAbsent;
            i = next_spelled[i]) {
-        if (!Listed(i) || BareProgram(i) != programs) continue;
+        if (!Listed(i) || BareProgram(i) != programs || ShownAlias(i)) continue;
         if (best == kAbsent || entries[i].host < entries[best].host) best = i;
       }
       return best;
@@ -483,11 +761,7 @@ class HostListing : public DirectoryListing {
     for (size_t i = entries.size(); i-- > 0;) {
       const std::string& host = entries[i].host;
       if (!IsValidShortName(host)) continue;
-      std::string spelling = host;
-      for (char& c : spelling) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
-      auto [it, inserted] = by_spelling.try_emplace(std::move(spelling), i);
+      auto [it, inserted] = by_spelling.try_emplace(Upper(host), i);
       if (!inserted) {
         next_spelled[i] = it->second;
         it->second = i;
@@ -495,7 +769,10 @@ class HostListing : public DirectoryListing {
     }
   }
 
+  std::shared_ptr<AliasBook> book;
   std::vector<Entry> entries;
+  // Host name -> entry, built when first needed.
+  std::unordered_map<std::string, size_t> by_host;
   // The host's mounts, those in this directory (null: none), and the drive
   // root and host directory that the ancestors (device, inode), worked out
   // when first needed, come from.
@@ -521,8 +798,10 @@ std::string HostDrive::Located::host_path() const {
   return Join(parent, host_name);
 }
 
-HostDrive::HostDrive(std::string root, std::string mount_table)
-    : root_(std::move(root)), mount_table_(std::move(mount_table)) {
+HostDrive::HostDrive(std::string root, std::string mount_table, std::shared_ptr<AliasBook> book)
+    : root_(std::move(root)),
+      mount_table_(std::move(mount_table)),
+      book_(book ? std::move(book) : AliasBook::Create(false)) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -539,7 +818,8 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   if (it != cache_.end()) {
     HostListing& cached = *it->second;
     if (!cached.racy && cached.inode == st.st_ino &&
-        Nanoseconds(cached.modified) == Nanoseconds(st.st_mtim)) {
+        Nanoseconds(cached.modified) == Nanoseconds(st.st_mtim) &&
+        !(cached.patched && Nanoseconds(Now()) - Nanoseconds(st.st_mtim) >= kRacyNanoseconds)) {
       if (cached.open()) return {it->second};
       int fd = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       struct stat now {};
@@ -558,10 +838,11 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   struct statvfs vfs {};
   bool read_only_fs = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
   std::shared_ptr<HostListing> listing =
-      HostListing::Read(fd, st, read_only_fs, mounts_, root_, host_directory);
+      HostListing::Read(fd, st, read_only_fs, mounts_, root_, host_directory, book_);
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);
+  looked_up_.erase(host_directory);
   KeepOpen(listing);
   return {listing};
 }
@@ -571,6 +852,29 @@ void HostDrive::KeepOpen(const std::shared_ptr<HostListing>& listing) {
   if (open_.size() <= kOpenDirectories) return;
   open_.front()->Close();
   open_.pop_front();
+}
+
+DosResult<std::shared_ptr<HostListing>> HostDrive::ListFor(const std::string& host_directory,
+                                                           const FcbName& name) {
+  if (std::memchr(name.data(), '~', name.size()) == nullptr && !cache_.contains(host_directory)) {
+    struct stat st {};
+    struct statfs fs {};
+    if (stat(host_directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_size > kLargeDirectoryBytes && statfs(host_directory.c_str(), &fs) == 0 &&
+        !OverTheNetwork(fs)) {
+      if (looked_up_.size() >= kCachedDirectories) looked_up_.clear();
+      size_t& spent = looked_up_[host_directory];
+      const size_t needed = HostListing::SpellingCount(name);
+      if (spent + needed <= static_cast<size_t>(st.st_size / kBytesPerLookup)) {
+        spent += needed;
+        if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
+        const bool read_only_fs = (fs.f_flags & ST_RDONLY) != 0;
+        return {
+            HostListing::Spellings(st, read_only_fs, mounts_, root_, host_directory, book_, name)};
+      }
+    }
+  }
+  return ListHost(host_directory);
 }
 
 DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count) {
@@ -587,15 +891,68 @@ DosResult<std::string> HostDrive::DirectoryOf(const DosPath& path, size_t count)
   return {host};
 }
 
-DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path) {
+DosResult<HostDrive::Located> HostDrive::Locate(const DosPath& path, Purpose purpose) {
   auto parent = DirectoryOf(path, path.size() - 1);
   if (!parent.ok()) return DosResult<Located>::Fail(parent.error);
-  auto listing = ListHost(parent.value);
+  // A name about to be made must be known to be absent from the whole
+  // directory, or a file of another spelling would be passed over.
+  auto listing =
+      purpose == Purpose::kMaking ? ListHost(parent.value) : ListFor(parent.value, path.back());
   if (!listing.ok()) return DosResult<Located>::Fail(listing.error);
   Located at{parent.value, listing.value, listing.value->Find(path.back()), {}};
-  at.host_name =
-      at.index == kAbsent ? Lower(FromFcbName(path.back())) : listing.value->HostName(at.index);
+  at.host_name = at.index == kAbsent ? NewHostName(*listing.value, path.back())
+                                     : listing.value->HostName(at.index);
   return {std::move(at)};
+}
+
+std::string HostDrive::NewHostName(HostListing& listing, const FcbName& name) {
+  if (std::memchr(name.data(), '~', name.size()) != nullptr) {
+    // An alias shown for a host name (here or on another host drive): the
+    // same host name gets the same alias, so the name the user saw is the
+    // one made, unless the host name is taken here by another DOS name.
+    std::optional<std::string> host = book_->HostNameOf(name);
+    if (host && listing.EntryNamed(*host) == kAbsent) return *host;
+  }
+  return Lower(FromFcbName(name));
+}
+
+std::shared_ptr<HostListing> HostDrive::ToUpdate(const std::string& host_directory,
+                                                 const std::shared_ptr<HostListing>& seen) {
+  auto it = cache_.find(host_directory);
+  if (it == cache_.end() || it->second != seen || !seen->Changed()) {
+    Forget(host_directory);
+    return nullptr;
+  }
+  if (seen->Handed()) it->second = seen->Copy();
+  return it->second;
+}
+
+void HostDrive::Added(const Located& at, const FcbName& name, bool is_directory) {
+  if (std::shared_ptr<HostListing> listing = ToUpdate(at.parent, at.listing)) {
+    TakeIn(*listing, at, name, is_directory);
+  }
+}
+
+void HostDrive::TakeIn(HostListing& listing, const Located& at, const FcbName& name,
+                       bool is_directory) {
+  struct stat st {};
+  if (stat(at.host_path().c_str(), &st) != 0) {
+    Forget(at.parent);
+    return;
+  }
+  if (std::memchr(name.data(), '~', name.size()) != nullptr &&
+      Lower(FromFcbName(name)) != at.host_name) {
+    book_->Note(at.parent, at.host_name, name);
+  }
+  const bool program =
+      S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && !HasExtension(at.host_name);
+  listing.Add(at.host_name, is_directory, program);
+}
+
+void HostDrive::Removed(const Located& at) {
+  if (std::shared_ptr<HostListing> listing = ToUpdate(at.parent, at.listing)) {
+    listing->Remove(at.index);
+  }
 }
 
 DosResult<std::shared_ptr<const DirectoryListing>> HostDrive::List(const DosPath& directory) {
@@ -605,7 +962,15 @@ DosResult<std::shared_ptr<const DirectoryListing>> HostDrive::List(const DosPath
   auto listing = ListHost(host.value);
   if (!listing.ok()) return Result::Fail(listing.error);
   listing.value->Complete();
-  return {listing.value};
+  // Every search holds the listing through one handle, so the drive can tell
+  // whether any still does before it changes the listing.
+  std::shared_ptr<const DirectoryListing> handle = listing.value->handed.lock();
+  if (!handle) {
+    auto holder = std::make_shared<std::shared_ptr<HostListing>>(listing.value);
+    handle = std::shared_ptr<const DirectoryListing>(holder, listing.value.get());
+    listing.value->handed = handle;
+  }
+  return {handle};
 }
 
 DosResult<EntryDetails> HostDrive::Stat(const DosPath& path) {
@@ -648,7 +1013,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Open(const DosPath& path, OpenMo
 DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint8_t attributes) {
   using Result = DosResult<std::unique_ptr<OpenFile>>;
   if (path.empty()) return Result::Fail(kErrorAccessDenied);
-  auto at = Locate(path);
+  auto at = Locate(path, Purpose::kMaking);
   if (!at.ok()) return Result::Fail(at.error);
   int flags = O_RDWR | O_CLOEXEC | O_TRUNC;
   if (at.value.index == kAbsent) {
@@ -663,7 +1028,7 @@ DosResult<std::unique_ptr<OpenFile>> HostDrive::Create(const DosPath& path, uint
   }
   int fd = open(at.value.host_path().c_str(), flags, CreationMode(path.back()));
   if (fd < 0) return Result::Fail(DosErrorFromErrno(errno));
-  Forget(at.value.parent);
+  if (at.value.index == kAbsent) Added(at.value, path.back(), false);
   if (attributes & kAttributeReadOnly) {
     struct stat st {};
     if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & ~mode_t{0222});
@@ -680,7 +1045,7 @@ DosStatus HostDrive::Delete(const DosPath& path) {
   if (!details) return {kErrorFileNotFound};
   if (details->attributes & (kAttributeDirectory | kAttributeReadOnly)) return {kErrorAccessDenied};
   if (unlink(at.value.host_path().c_str()) != 0) return {DosErrorFromErrno(errno)};
-  Forget(at.value.parent);
+  Removed(at.value);
   return {};
 }
 
@@ -689,7 +1054,7 @@ DosStatus HostDrive::Rename(const DosPath& from, const DosPath& to) {
   auto source = Locate(from);
   if (!source.ok()) return {source.error};
   if (source.value.index == kAbsent) return {kErrorFileNotFound};
-  auto target = Locate(to);
+  auto target = Locate(to, Purpose::kMaking);
   if (!target.ok()) return {target.error};
   if (target.value.index != kAbsent) return {kErrorAccessDenied};
   bool directory = source.value.listing->Attributes(source.value.index) & kAttributeDirectory;
@@ -713,9 +1078,15 @@ DosStatus HostDrive::Rename(const DosPath& from, const DosPath& to) {
     moved = unlink(origin.c_str());
   }
   if (moved != 0) return {DosErrorFromErrno(errno)};
-  Forget(source.value.parent);
-  Forget(target.value.parent);
   Forget(source.value.host_path());
+  target.value.host_name = host_name;
+  if (source.value.parent != target.value.parent) {
+    Removed(source.value);
+    Added(target.value, to.back(), directory);
+  } else if (auto listing = ToUpdate(source.value.parent, source.value.listing)) {
+    listing->Remove(source.value.index);
+    TakeIn(*listing, target.value, to.back(), directory);
+  }
   return {};
 }
 
@@ -738,11 +1109,11 @@ DosStatus HostDrive::SetAttributes(const DosPath& path, uint8_t attributes) {
 
 DosStatus HostDrive::MakeDirectory(const DosPath& path) {
   if (path.empty()) return {kErrorAccessDenied};
-  auto at = Locate(path);
+  auto at = Locate(path, Purpose::kMaking);
   if (!at.ok()) return {at.error};
   if (at.value.index != kAbsent) return {kErrorAccessDenied};
   if (mkdir(at.value.host_path().c_str(), 0777) != 0) return {DosErrorFromErrno(errno)};
-  Forget(at.value.parent);
+  Added(at.value, path.back(), true);
   return {};
 }
 
@@ -756,7 +1127,7 @@ DosStatus HostDrive::RemoveDirectory(const DosPath& path) {
   }
   std::string host = at.value.host_path();
   if (rmdir(host.c_str()) != 0) return {DosErrorFromErrno(errno)};
-  Forget(at.value.parent);
+  Removed(at.value);
   Forget(host);
   return {};
 }

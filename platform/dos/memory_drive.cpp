@@ -311,7 +311,13 @@ DosResult<DiskFree> MemoryDrive::FreeSpace() {
   DiskFree answer;
   answer.sectors_per_cluster = 1;
   answer.bytes_per_sector = 512;
-  answer.free_clusters = static_cast<uint16_t>(std::min<uint32_t>(free_bytes_ / 512, 0xFFFF));
+  // Larger clusters for more space, as DOS gives a large disk.
+  while (answer.sectors_per_cluster < 64 &&
+         free_bytes_ / (512u * answer.sectors_per_cluster) > 0xFFFF) {
+    answer.sectors_per_cluster = static_cast<uint16_t>(answer.sectors_per_cluster * 2);
+  }
+  answer.free_clusters = static_cast<uint16_t>(
+      std::min<uint32_t>(free_bytes_ / (512u * answer.sectors_per_cluster), 0xFFFF));
   answer.total_clusters = 0xFFFF;
   return {answer};
 }

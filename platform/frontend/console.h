@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -84,6 +86,8 @@ class Console {
   // This program was started by another program of the session and gives
   // the terminal back to it when it ends (no prompt follows).
   virtual void ReturnsToParent() {}
+  // The program (its DOS file name) is ending with `exit_code`.
+  virtual void Ended(std::string_view /*program*/, int /*exit_code*/) {}
 };
 
 // Time as the BIOS and DOS read it; the headless clock only moves when the
@@ -99,13 +103,21 @@ class Clock {
 struct FrontEnd {
   std::unique_ptr<Console> console;
   std::unique_ptr<Clock> clock;
+  // Why the terminal cannot show the screen, one line for the user (then
+  // there is no console); empty when it can.
+  std::string unusable;
 };
 
 // The front end that KORVANE_FRONTEND asks for: the terminal, or headless with
-// the key script of KORVANE_KEYS (read on from the descriptor in
+// the key script of KORVANE_KEYS (read on from the descriptors in
 // KORVANE_KEYS_FD when a parent program opened it) and screens appended to
 // KORVANE_SCREEN.
 FrontEnd CreateFrontEnd();
+
+// The open descriptors of the session's key script that a parent program
+// passed on in KORVANE_KEYS_FD (none without one): our own programs inherit
+// them, host commands do not.
+std::vector<int> KeyScriptDescriptors();
 
 // Puts the terminal back into the state the program found it in (normal
 // input mode, mouse reports off, attributes reset, cursor shown). Safe to

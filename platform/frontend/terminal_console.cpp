@@ -14,11 +14,16 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <string_view>
+#include <utility>
 
 #include "platform/frontend/cp437.h"
 
@@ -64,6 +69,36 @@ bool ChangesOnlyTheLastRow(const uint8_t* cells, const uint8_t* found) {
   return false;
 }
 
+// The letter of the terminal's line-drawing set (terminfo acsc, as VT100
+// letters) that stands for a code page 437 line, corner, shade or symbol
+// where the terminal takes no UTF-8; double lines become single ones.
+// 0 for the rest.
+char LineDrawingOf(uint8_t character) {
+  static constexpr std::array<std::pair<uint8_t, char>, 66> kLineDrawing = {{
+      {0xC4, 'q'}, {0xB3, 'x'}, {0xDA, 'l'}, {0xBF, 'k'}, {0xC0, 'm'}, {0xD9, 'j'}, {0xC3, 't'},
+      {0xB4, 'u'}, {0xC2, 'w'}, {0xC1, 'v'}, {0xC5, 'n'}, {0xCD, 'q'}, {0xBA, 'x'}, {0xC9, 'l'},
+      {0xBB, 'k'}, {0xC8, 'm'}, {0xBC, 'j'}, {0xCC, 't'}, {0xB9, 'u'}, {0xCB, 'w'}, {0xCA, 'v'},
+      {0xCE, 'n'}, {0xD5, 'l'}, {0xD6, 'l'}, {0xB8, 'k'}, {0xB7, 'k'}, {0xD4, 'm'}, {0xD3, 'm'},
+      {0xBE, 'j'}, {0xBD, 'j'}, {0xC6, 't'}, {0xC7, 't'}, {0xB5, 'u'}, {0xB6, 'u'}, {0xD1, 'w'},
+      {0xD2, 'w'}, {0xCF, 'v'}, {0xD0, 'v'}, {0xD8, 'n'}, {0xD7, 'n'}, {0xB0, 'h'}, {0xB1, 'a'},
+      {0xB2, 'a'}, {0xDB, '0'}, {0xDC, '0'}, {0xDF, '0'}, {0xDD, '0'}, {0xDE, '0'}, {0x18, '-'},
+      {0x19, '.'}, {0x1A, '+'}, {0x1B, ','}, {0x10, '+'}, {0x11, ','}, {0x1E, '-'}, {0x1F, '.'},
+      {0xF8, 'f'}, {0xF1, 'g'}, {0xF9, '~'}, {0xFA, '~'}, {0x04, '`'}, {0xF3, 'y'}, {0xF2, 'z'},
+      {0xE3, '{'}, {0x9C, '}'}, {0xFE, '~'},
+  }};
+  for (const auto& [code, letter] : kLineDrawing) {
+    if (code == character) return letter;
+  }
+  return 0;
+}
+
+// Whether the locale's encoding has `c`.
+bool Encodable(wchar_t c) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, c, &state) != static_cast<size_t>(-1);
+}
+
 volatile sig_atomic_t resize_pending = 0;
 
 void OnWindowChange(int) {
@@ -91,11 +126,16 @@ void Suppress(const char* name) {
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) *value = '\0';
 }
 
-void RemoveAll(std::string& text, const std::string& part) {
+void ReplaceAll(std::string& text, const std::string& part, const std::string& by) {
   if (part.empty()) return;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
-    text.erase(at, part.size());
+    text.replace(at, part.size(), by);
+    at += by.size();
   }
+}
+
+void RemoveAll(std::string& text, const std::string& part) {
+  ReplaceAll(text, part, "");
 }
 
 // Whether two pointers look the same on the screen (a hidden one is nowhere).
@@ -116,8 +156,24 @@ void RestoreTerminal() {
   restore_record.raw = 0;
 }
 
+std::string TerminalConsole::WhatTheTerminalLacks(int output_fd) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set";
+  int error = 0;
+  if (setupterm(nullptr, output_fd, &error) != OK) {
+    return "the terminal TERM=" + std::string(term) + " is not known to this host's terminfo";
+  }
+  const bool addressing = !TerminalString("cup").empty();
+  del_curterm(cur_term);
+  if (!addressing) return "the terminal TERM=" + std::string(term) + " has no cursor addressing";
+  return "";
+}
+
 TerminalConsole::TerminalConsole(int input_fd, int output_fd)
     : input_fd_(input_fd), output_fd_(output_fd) {
+  // Characters go out in the encoding of the user's locale.
+  if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   int error = 0;
   if (setupterm(nullptr, output_fd_, &error) == OK) {
     std::string backspace = TerminalString("kbs");
@@ -199,9 +255,6 @@ void TerminalConsole::ReadTerminalSize() {
 
 void TerminalConsole::StartCurses() {
   if (screen_ == nullptr) {
-    // Code page 437 goes out as UTF-8, also from a host whose locale is plain C.
-    if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     curses_fd_ = memfd_create("korvane-terminal", MFD_CLOEXEC);
     int out_fd = curses_fd_ >= 0 ? dup(curses_fd_) : -1;
     FILE* out = out_fd >= 0 ? fdopen(out_fd, "w") : nullptr;
@@ -214,10 +267,20 @@ void TerminalConsole::StartCurses() {
     leave_alternate_ = TerminalString("rmcup");
     Suppress("smcup");
     Suppress("rmcup");
+    const std::string reset = TerminalString("sgr0");
+    if (reset.ends_with("\x1b[m") || reset.ends_with("\x1b[0m")) {
+      reset_colors_then_attributes_ = TerminalString("op");
+      if (!reset_colors_then_attributes_.empty()) reset_colors_then_attributes_ += reset;
+      reset_attributes_ = reset;
+    }
     if (has_color_) {
       start_color();
       bright_colors_ = COLORS >= 16 && COLOR_PAIRS > 128;
       if (bright_colors_) {
+        // Every cell of the PC's screen has a pair of its own here, so pair 0
+        // (the margins, and what ncurses gives back after each drawing) can
+        // be the terminal's own colours, which one reset restores.
+        use_default_colors();
         for (int fg = 0; fg < 16; ++fg) {
           for (int bg = 0; bg < 8; ++bg) {
             short foreground =
@@ -281,6 +344,10 @@ void TerminalConsole::ForwardCursesOutput() {
   output.resize(static_cast<size_t>(got));
   RemoveAll(output, enter_alternate_);
   RemoveAll(output, leave_alternate_);
+  // ncurses ends a drawing by giving back the terminal's colours and then
+  // its attributes; an attribute reset that is the standard select graphic
+  // rendition 0 gives back the colours as well.
+  ReplaceAll(output, reset_colors_then_attributes_, reset_attributes_);
   WriteTerminal(output);
 }
 
@@ -302,10 +369,20 @@ void TerminalConsole::DrawCell(int row, int column, uint16_t cell) {
     pair = static_cast<short>(((foreground & 7) * 8 + background) ^ 56);
     if (foreground & 8) attributes |= A_BOLD;
   }
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(cell))), 0};
+  const int y = (lines_ - kScreenRows) / 2 + row;
+  const int x = (columns_ - kScreenColumns) / 2 + column;
+  const auto character = static_cast<uint8_t>(cell);
+  if (!utf8_) {
+    if (const char line_drawing = LineDrawingOf(character); line_drawing != 0) {
+      mvaddch(y, x, NCURSES_ACS(line_drawing) | attributes | COLOR_PAIR(pair));
+      return;
+    }
+  }
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
+  if (!utf8_ && !Encodable(text[0])) text[0] = L'?';
   cchar_t shown;
   setcchar(&shown, text, attributes, pair, nullptr);
-  mvadd_wch((lines_ - kScreenRows) / 2 + row, (columns_ - kScreenColumns) / 2 + column, &shown);
+  mvadd_wch(y, x, &shown);
 }
 
 void TerminalConsole::Redraw() {
@@ -425,10 +502,46 @@ void TerminalConsole::ShowLastRowInPlace() {
       if (attribute & 0x80) out += ";5";
       out += "m";
     }
-    AppendUtf8(out, Cp437ToUnicode(character == 0 ? 0x20 : character));
+    AppendCharacter(out, character == 0 ? 0x20 : character);
   }
   out += "\x1b[0m";
   WriteTerminal(out);
+}
+
+std::optional<InputEvent> TerminalConsole::TakeResize() {
+  if (resize_pending == 0) return std::nullopt;
+  resize_pending = 0;
+  ReadTerminalSize();
+  if (curses_active_) {
+    resizeterm(lines_, columns_);
+    clearok(curscr, TRUE);
+    frame_valid_ = false;
+    Redraw();
+  }
+  InputEvent event;
+  event.kind = InputEvent::Kind::kResize;
+  return event;
+}
+
+bool TerminalConsole::ReadInput() {
+  char bytes[512];
+  for (;;) {
+    pollfd ready{input_fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & (POLLIN | POLLHUP)) == 0) return true;
+    const ssize_t got = read(input_fd_, bytes, sizeof bytes);
+    if (got > 0) {
+      decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), NowMs());
+      continue;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    return false;
+  }
+}
+
+std::optional<InputEvent> TerminalConsole::EndOfInput() {
+  InputEvent end;
+  end.kind = InputEvent::Kind::kEndOfInput;
+  return end;
 }
 
 std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
@@ -439,34 +552,9 @@ std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
   EnterRawMode();
   uint64_t deadline = NowMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
-    if (resize_pending != 0) {
-      resize_pending = 0;
-      ReadTerminalSize();
-      if (curses_active_) {
-        resizeterm(lines_, columns_);
-        clearok(curscr, TRUE);
-        frame_valid_ = false;
-        Redraw();
-      }
-      InputEvent event;
-      event.kind = InputEvent::Kind::kResize;
-      return event;
-    }
-    pollfd ready{input_fd_, POLLIN, 0};
-    if (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
-      char bytes[512];
-      ssize_t got = read(input_fd_, bytes, sizeof bytes);
-      if (got > 0) {
-        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(got)), NowMs());
-        continue;
-      }
-      if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal went away: nothing more will come.
-        InputEvent end;
-        end.kind = InputEvent::Kind::kEndOfInput;
-        return end;
-      }
-    }
+    if (auto resize = TakeResize()) return resize;
+    // The terminal went away: nothing more will come.
+    if (!ReadInput()) return EndOfInput();
     if (auto input = decoder_.Next(NowMs(), false)) {
       InputEvent event = input->event;
       if (event.kind == InputEvent::Kind::kMouse) {
@@ -486,12 +574,42 @@ std::optional<InputEvent> TerminalConsole::Poll(int timeout_ms) {
     } else if (wait == 0) {
       return std::nullopt;
     }
+    pollfd ready{input_fd_, POLLIN, 0};
     poll(&ready, 1, wait);
   }
 }
 
+std::optional<InputEvent> TerminalConsole::WaitWithTheClock(int timeout_ms) {
+  if (released_ || timeout_ms <= 0) return std::nullopt;
+  EnterRawMode();
+  if (auto resize = TakeResize()) return resize;
+  // Only input that comes now ends the wait early: what came before is
+  // taken in for the looks at the keys and the mouse, so that a program
+  // that watches only the clock (a timed message) does not spin on it.
+  if (!ReadInput()) return EndOfInput();
+  pollfd ready{input_fd_, POLLIN, 0};
+  if (poll(&ready, 1, timeout_ms) > 0 && !ReadInput()) return EndOfInput();
+  return TakeResize();
+}
+
 void TerminalConsole::Tone(unsigned, unsigned) {
   if (!released_) WriteTerminal("\a");
+}
+
+void TerminalConsole::AppendCharacter(std::string& out, uint8_t character) const {
+  const char32_t c = Cp437ToUnicode(character);
+  if (utf8_) {
+    AppendUtf8(out, c);
+    return;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
+  if (length == static_cast<size_t>(-1)) {
+    out += '?';
+  } else {
+    out.append(bytes, length);
+  }
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
@@ -507,7 +625,7 @@ void TerminalConsole::WriteText(std::string_view text) {
       // A form feed clears the screen (the command interpreter's CLS).
       out += "\x1b[H\x1b[2J";
     } else {
-      AppendUtf8(out, Cp437ToUnicode(byte));
+      AppendCharacter(out, byte);
     }
   }
   WriteTerminal(out);
@@ -535,7 +653,8 @@ std::optional<InputEvent> TerminalConsole::Take(const Look& look, int timeout_ms
     StartCurses();
     if (curses_active_) Redraw();
   }
-  return Console::Take(look, timeout_ms);
+  if (look.kind == LookKind::kClock) return WaitWithTheClock(timeout_ms);
+  return Poll(timeout_ms);
 }
 
 void TerminalConsole::Found(const uint8_t* cells) {

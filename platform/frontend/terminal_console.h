@@ -16,7 +16,9 @@ namespace platform {
 
 // The terminal front end: video memory shown through ncursesw on the normal
 // screen (never the alternate one), centred in the terminal, and input read
-// from the terminal ourselves and decoded by KeyDecoder. ncurses starts at the
+// from the terminal ourselves and decoded by KeyDecoder. Characters go out
+// in the locale's encoding: as UTF-8, or else lines and shades in the
+// terminal's line-drawing set. ncurses starts at the
 // first Show, so whatever a program wrote before stays on the terminal.
 //
 // ncurses writes into a memory file and what it wrote is passed on to the
@@ -47,6 +49,10 @@ class TerminalConsole : public Console {
  public:
   // Works on the terminal open as `input_fd` and `output_fd` (often the same).
   TerminalConsole(int input_fd, int output_fd);
+
+  // What the terminal that TERM names lacks for showing the screen (no
+  // description, no cursor addressing), for the user; empty when nothing.
+  static std::string WhatTheTerminalLacks(int output_fd);
   ~TerminalConsole() override;
 
   void Show(const uint8_t* cells, const CursorState& cursor, const PointerState& pointer) override;
@@ -74,13 +80,26 @@ class TerminalConsole : public Console {
   void DrawCell(int row, int column, uint16_t cell);
   void ShowLastRowInPlace();
   void ForwardCursesOutput();
+  // Takes what the terminal has sent into the decoder; false when the
+  // terminal went away.
+  bool ReadInput();
+  // A resize event when the terminal was resized (its screen redrawn).
+  std::optional<InputEvent> TakeResize();
+  static std::optional<InputEvent> EndOfInput();
+  // A waiting look at the clock: sleeps until `timeout_ms` pass, input
+  // comes or the terminal is resized.
+  std::optional<InputEvent> WaitWithTheClock(int timeout_ms);
   void WriteTerminal(std::string_view bytes);
+  // Appends a code page 437 character in the terminal's encoding (outside
+  // UTF-8, "?" for one that the locale lacks).
+  void AppendCharacter(std::string& out, uint8_t character) const;
   uint64_t NowMs() const;
 
   int input_fd_;
   int output_fd_;
   bool has_mouse_ = false;
   bool has_color_ = false;
+  bool utf8_ = true;  // the locale's encoding is UTF-8
   KeyDecoder decoder_;
   termios saved_modes_{};
   bool have_saved_modes_ = false;
@@ -90,6 +109,9 @@ class TerminalConsole : public Console {
   screen* screen_ = nullptr;
   int curses_fd_ = -1;  // the memory file ncurses writes to
   std::string enter_alternate_, leave_alternate_;
+  // The colour reset followed by the attribute reset, and the attribute
+  // reset alone, where that one gives back the colours too (else empty).
+  std::string reset_colors_then_attributes_, reset_attributes_;
   bool curses_active_ = false;
   bool bright_colors_ = false;
   int lines_ = 25, columns_ = 80;

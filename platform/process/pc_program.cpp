@@ -73,8 +73,9 @@ void JoinSession(SpawnRequest& request, const JoinedSession& session) {
   if (!session.program_directory.empty())
     request.environment.push_back(directory_entry + session.program_directory);
   request.inherited_descriptors.push_back(session.memory_descriptor);
-  if (session.key_script_descriptor >= 0)
-    request.inherited_descriptors.push_back(session.key_script_descriptor);
+  request.inherited_descriptors.insert(request.inherited_descriptors.end(),
+                                       session.key_script_descriptors.begin(),
+                                       session.key_script_descriptors.end());
 }
 
 }  // namespace platform

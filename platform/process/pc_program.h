@@ -20,10 +20,10 @@ bool IsProgramOfThePc(const std::string& host_path);
 // session: the PC memory, the key script and the drive map of the session.
 struct JoinedSession {
   int memory_descriptor = -1;
-  int key_script_descriptor = -1;        // -1: none
-  uint16_t psp = 0;                      // the child's PSP, with its DOS command tail
-  std::string program_directory;         // the session's own program directory
-  std::vector<std::string> environment;  // this process's host environment
+  std::vector<int> key_script_descriptors;  // none without a key script
+  uint16_t psp = 0;                         // the child's PSP, with its DOS command tail
+  std::string program_directory;            // the session's own program directory
+  std::vector<std::string> environment;     // this process's host environment
 };
 
 // Fills in the request that starts a program of the PC joined to `session`.

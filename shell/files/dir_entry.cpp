@@ -121,7 +121,7 @@ void BuildEntryLine(const FoundFile& file, const DateTimeStyle& style, char* lin
   if ((file.attributes & 0x10) != 0) {
     std::memcpy(p, kDirectoryColumns, 9);
   } else {
-    FormatText(std::span<char>(p, 9), "%8ld", file.size);
+    FormatText(std::span<char>(p, 9), "%8ld", FitDigits(file.size, 8));
   }
 }
 

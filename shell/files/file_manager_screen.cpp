@@ -107,7 +107,7 @@ void DrawCounters(const Menu* list) {
     CountText(directoryCount, directories, " <DIR>", " <DIR>s", 15);
   }
   char freeSpace[32];
-  FormatText(freeSpace, "Free space:%9ld", FreeSpace());
+  FormatText(freeSpace, "Free space:%9ld", FitDigits(FreeSpace(), 9));
   if (directoryList) {
     FormatText(text, "%s       %s", directoryCount, freeSpace);
     PutTextAt(kFirstCounterRow - 1, left + 1, attribute, text);

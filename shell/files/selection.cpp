@@ -40,7 +40,7 @@ void AddToTotal(int32_t size) {
   for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
   value += size;
   if (value < 0) value = 0;
-  FormatText(std::span<char>(total, 10), "%9ld", static_cast<uint32_t>(value));
+  FormatText(std::span<char>(total, 10), "%9ld", FitDigits(static_cast<uint64_t>(value), 9));
 }
 
 void ToggleSelection(Menu* list, SelectFrom from, bool moveOn) {

@@ -48,6 +48,51 @@ class HelpFileSource : public HelpSource {
   uint16_t stream_;
 };
 
+// The help file read ahead in blocks, for the many small reads of its trees
+// at start-up; Finish leaves the stream at the first byte not taken, where
+// the next reader of the stream goes on.
+class ReadAheadSource : public HelpSource {
+ public:
+  explicit ReadAheadSource(uint16_t stream)
+      : file_(stream), stream_(stream), start_(StreamSeek(stream, 0, 1)) {}
+
+  bool Read(uint8_t* buffer, uint16_t count) override {
+    while (count > 0) {
+      if (at_ == filled_ && !Fill()) return false;
+      const auto part = static_cast<uint16_t>(count < filled_ - at_ ? count : filled_ - at_);
+      std::memcpy(buffer, block_ + at_, part);
+      at_ = static_cast<uint16_t>(at_ + part);
+      buffer += part;
+      count = static_cast<uint16_t>(count - part);
+    }
+    return true;
+  }
+  bool NextByte(uint8_t& byte) override { return Read(&byte, 1); }
+  bool SeekTo(uint32_t offset) override {
+    start_ = offset;
+    at_ = filled_ = 0;
+    return file_.SeekTo(offset);
+  }
+  void* NewNode(uint16_t size) override { return file_.NewNode(size); }
+
+  void Finish() { (void)StreamSeek(stream_, static_cast<int32_t>(start_ + at_), 0); }
+
+ private:
+  bool Fill() {
+    start_ += filled_;
+    at_ = 0;
+    filled_ = StreamRead(block_, 1, sizeof block_, stream_);
+    return filled_ > 0;
+  }
+
+  HelpFileSource file_;
+  uint16_t stream_;
+  uint32_t start_;  // the file offset of block_[0]
+  uint16_t at_ = 0;
+  uint16_t filled_ = 0;
+  uint8_t block_[4096];
+};
+
 // Read failures of the help file are not reported; the pending error they
 // leave must not make the next file operation fail. An error that was
 // pending before is someone else's and stays.
@@ -94,22 +139,29 @@ bool OpenHelpFile(const char* programDirectory) {
     (void)ReportFileError(programDirectory, kHelpFileName);
     return false;
   }
-  HelpFileSource source(stream);
+  ReadAheadSource source(stream);
   HelpTrees trees{};
   bool complete = false;
   {
     UnreportedReads reads;
     complete = ReadHelpTrees(source, trees);
+    source.Finish();
   }
   // A damaged file still leaves the shell its help: the topics of the index
   // that were read whole (an index is read only behind a whole header and
   // code tree), or none, and F1 says "No help available".
   // The line buffer then holds that one line.
   if (!complete && trees.firstTopic == nullptr) trees.lineCount = 1;
+  help.lineBuffer =
+      static_cast<char*>(Alloc(static_cast<size_t>(trees.lineCount) * help_format::kLineStride));
+  // So does a line count too large for the memory: the topics are dropped.
+  if (help.lineBuffer == nullptr) {
+    trees.firstTopic = nullptr;
+    trees.lineCount = 1;
+    help.lineBuffer = static_cast<char*>(MemAlloc(help_format::kLineStride));
+  }
   help.stream = stream;
   help.trees = trees;
-  help.lineBuffer =
-      static_cast<char*>(MemAlloc(static_cast<size_t>(trees.lineCount) * help_format::kLineStride));
   return true;
 }
 

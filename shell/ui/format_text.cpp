@@ -1,5 +1,6 @@
 #include "shell/ui/format_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace korvane {
@@ -84,6 +85,12 @@ void PutNumber(Output& out, uint32_t value, uint32_t base, const NumberField& fi
 }
 
 }  // namespace
+
+uint32_t FitDigits(uint64_t value, uint32_t digits) {
+  uint64_t largest = 0;
+  for (uint32_t i = 0; i < digits && largest < 0xFFFFFFFFu; ++i) largest = largest * 10 + 9;
+  return static_cast<uint32_t>(std::min({value, largest, uint64_t{0xFFFFFFFFu}}));
+}
 
 void FormatTextWith(std::span<char> destination, const char* format,
                     std::span<const FormatArgument> arguments) {

@@ -21,6 +21,11 @@ struct FormatArgument {
   FormatArgument(const uint8_t* value) : text(reinterpret_cast<const char*>(value)) {}
 };
 
+// `value`, or the largest number of `digits` decimal digits when it has
+// more: a figure wider than its field shows as the most the field can say,
+// never cut to its first digits as FormatText would.
+uint32_t FitDigits(uint64_t value, uint32_t digits);
+
 // FormatText with its arguments as a list.
 void FormatTextWith(std::span<char> destination, const char* format,
                     std::span<const FormatArgument> arguments);

@@ -1,7 +1,8 @@
 // The file manager against the host's own tools: (a) reading a directory of
 // 2,000 files into the file list (entry lines built, sorted by name) against
-// readdir and stat of the same directory; (c) copying one 256 MB file with
-// the copy of "Copy files" against cp.
+// readdir and stat of the same directory; (b) copying 1,000 and 2,000 files
+// of 1 KB one by one as "Copy files" does against cp -p; (c) copying one
+// 256 MB file with the copy of "Copy files" against cp.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,11 @@ int HostListing(const std::string& path) {
   return count;
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 void WriteBigFile(const std::string& path) {
   std::vector<char> block(1 << 20);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
@@ -118,11 +125,59 @@ int main() {
       entries, read, host, hostEntries, kPasses);
   std::printf("    ratio %.2f (goal <= 1.5)\n", read / host);
 
-  // (c) the copy of one 256 MB file.
   const uint16_t largest = korvane::AllocParagraphs(0xFFFF);
   const uint16_t paragraphs = static_cast<uint16_t>(largest - 256);
   const uint16_t segment = korvane::AllocParagraphs(paragraphs);
   uint8_t* buffer = platform::TheMachine().memory().At(segment, 0);
+
+  // (b) many small files, into a directory that fills as they come.
+  double per_thousand = 0;
+  for (const int count : {1'000, 2'000}) {
+    const std::string source = "s" + std::to_string(count);
+    scratch.MakeDirectory(source);
+    const std::string block(1024, 'k');
+    for (int i = 0; i < count; ++i) {
+      scratch.WriteFile(source + "/f" + std::to_string(i) + ".txt", block);
+    }
+    usleep(100'000);
+    std::vector<double> copies;
+    std::vector<double> cps;
+    for (int pass = 0; pass < 3; ++pass) {
+      const std::string target = source + "c" + std::to_string(pass);
+      scratch.MakeDirectory(target);
+      const std::string from = "C:\\" + Upper(source);
+      const std::string to = "C:\\" + Upper(target);
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < count; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        if (korvane::CopyOneFile(from.c_str(), name.c_str(), to.c_str(), buffer,
+                                 static_cast<uint32_t>(paragraphs) * 16,
+                                 korvane::Transfer::kCopy) != korvane::kFileDone) {
+          std::fprintf(stderr, "the copy of %s failed\n", name.c_str());
+          return 1;
+        }
+      }
+      copies.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+      const std::string cp_target = scratch.PathOf(source + "p" + std::to_string(pass));
+      scratch.MakeDirectory(source + "p" + std::to_string(pass));
+      const std::string command = "cp -p '" + scratch.PathOf(source) + "'/* '" + cp_target + "'";
+      start = std::chrono::steady_clock::now();
+      if (std::system(command.c_str()) != 0) return 1;
+      cps.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+    }
+    const double copy = Median(copies);
+    std::printf("(b) %d files of 1 KB: Copy files %.1f ms, cp -p %.1f ms, median of 3\n", count,
+                copy, Median(cps));
+    std::printf("    ratio %.2f (goal <= 2)", copy / Median(cps));
+    if (count == 1'000) {
+      per_thousand = copy;
+      std::printf("\n");
+    } else {
+      std::printf(", %.2f times the time of 1,000 (goal <= 2.2)\n", copy / per_thousand);
+    }
+  }
+
+  // (c) the copy of one 256 MB file.
   std::vector<double> copies;
   std::vector<double> cps;
   for (int i = 0; i < 3; ++i) {

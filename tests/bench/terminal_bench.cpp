@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +19,7 @@
 
 #include "platform/frontend/terminal_console.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_run.h"
 
 namespace {
 
@@ -45,20 +45,6 @@ std::vector<uint8_t> MenuScreen(uint8_t variant) {
   return cells;
 }
 
-// Reads what the terminal gets until it has been quiet for `quiet_ms`;
-// the number of bytes read.
-size_t ReadUntilQuiet(int master, int quiet_ms) {
-  size_t total = 0;
-  char buffer[65536];
-  for (;;) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, quiet_ms) <= 0) return total;
-    const ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) return total;
-    total += static_cast<size_t>(got);
-  }
-}
-
 // The bytes of one Down on the main menu of the shell, run by its loader in
 // an 80 x 25 pseudo-terminal from a scratch copy of the distribution; 0 when
 // it could not be run.
@@ -68,29 +54,13 @@ size_t HighlightMoveBytes() {
     dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/" + file, file);
   }
   dir.CopyIn(std::string(KORVANE_DIST_DIR) + "/COLOR.CFG", "KORVANE.CFG");
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return 0;
-  if (child == 0) {
-    setenv("KORVANE_DRIVES", ("C=" + dir.path()).c_str(), 1);
-    setenv("KORVANE_MOUSE", "0", 1);
-    unsetenv("KORVANE_FRONTEND");
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(dir.PathOf("KORVANE.EXE").c_str(), "KORVANE.EXE", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ReadUntilQuiet(master, 500);
-  const ssize_t wrote = write(master, "\x1b[B", 3);
-  const size_t bytes = wrote == 3 ? ReadUntilQuiet(master, 300) : 0;
-  if (write(master, "\x1bx", 2) != 2) kill(child, SIGTERM);
-  ReadUntilQuiet(master, 300);
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  close(master);
-  return bytes;
+  setenv("KORVANE_MOUSE", "0", 1);
+  korvane::testing::TerminalRun terminal(dir.path());
+  unsetenv("KORVANE_MOUSE");
+  if (terminal.master() < 0) return 0;
+  terminal.ReadUntilQuiet(500);
+  const ssize_t wrote = write(terminal.master(), "\x1b[B", 3);
+  return wrote == 3 ? terminal.ReadUntilQuiet(300) : 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -153,6 +154,45 @@ TEST_F(FileManagerEndToEnd, APartialListIsSortedAndTakesOtherOrders) {
   EXPECT_EQ(bySize.sizes[0], 6) << screens[2];
   EXPECT_TRUE(std::is_sorted(bySize.names.begin(), bySize.names.end())) << screens[2];
   EXPECT_EQ(byExtension.names, byName.names) << screens[3];
+}
+
+// Files whose host names are no DOS names, copied with "Copy files" from
+// C:\DOCS to drive D:, another host directory, arrive under their host
+// names; moved back with "Move files", they are where they started.
+TEST_F(FileManagerEndToEnd, CopyAndMoveKeepTheHostNamesOfTheFiles) {
+  const char* const names[] = {"café.txt", "my file.txt", "日本.txt"};
+  for (const char* name : names) dir_.WriteFile(std::string("docs/") + name, name);
+  std::remove(dir_.PathOf("docs/note.txt").c_str());
+  ScratchDirectory other;
+  auto environment = Environment();
+  environment["KORVANE_DRIVES"] = "C=" + dir_.path() + ";D=" + other.path();
+  // C:\ lists BACKUP, then DOCS; in DOCS ".." comes first, then the three.
+  const std::string selectAll = "Down\nAlt-S\nAlt-S\nAlt-S\n";
+  const testing::HostRunResult copied = testing::RunInstalledHeadless(
+      dir_, environment,
+      "Alt-F\nDown\nEnter\n" + selectAll +
+          "Alt-C\nCtrl-Backspace\ntext D:\\\nEnter\nF10\nscreen\nEsc\nEnter\nAlt-X\n");
+  EXPECT_EQ(copied.exit_code, 0) << copied.output;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(other.Exists(name));
+    EXPECT_EQ(other.ReadFile(name), name);
+    EXPECT_TRUE(dir_.Exists(std::string("docs/") + name));
+  }
+
+  for (const char* name : names) std::remove(dir_.PathOf(std::string("docs/") + name).c_str());
+  // The field takes D:'s root, which holds the three files alone.
+  const testing::HostRunResult moved = testing::RunInstalledHeadless(
+      dir_, environment,
+      "Alt-F\nCtrl-Backspace\ntext D:\\*.*\nEnter\nAlt-S\nAlt-S\nAlt-S\n"
+      "Alt-M\nCtrl-Backspace\ntext C:\\DOCS\nEnter\nF10\nscreen\nEsc\nAlt-X\n");
+  EXPECT_EQ(moved.exit_code, 0) << moved.output;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(dir_.Exists(std::string("docs/") + name));
+    EXPECT_EQ(dir_.ReadFile(std::string("docs/") + name), name);
+    EXPECT_FALSE(other.Exists(name));
+  }
 }
 
 }  // namespace

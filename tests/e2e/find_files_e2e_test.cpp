@@ -80,7 +80,7 @@ class FindFilesEndToEnd : public ::testing::Test {
     std::istringstream lines(dir_.ReadFile("screens"));
     std::string line;
     while (std::getline(lines, line)) {
-      if (line == "----") {
+      if (line == "----" || line.rfind("---- end ", 0) == 0) {
         screens.emplace_back();
       } else {
         screens.back().push_back(line);

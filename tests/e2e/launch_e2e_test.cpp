@@ -2,12 +2,17 @@
 // run as a user runs them: in a real terminal (a tmux pane) and headless
 // with a key script, choosing programs in a submenu and coming back to them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/host_program.h"
@@ -185,6 +190,70 @@ TEST_F(InstalledKorvane, OneKeyScriptDrivesASessionAcrossProgramRunsWithoutPaddi
   EXPECT_EQ(next, std::size(expected)) << JoinRows(PaneRows(screens.begin(), screens.end()));
   // The clock is drawn before the shell waits.
   EXPECT_NE(screens.back().find(", 20"), std::string::npos) << screens.back();
+}
+
+// The title-line clock moves on while the shell waits for a key and the
+// user does nothing: the host clock starts two seconds before a minute ends.
+TEST_F(InstalledKorvane, TheClockMovesOnWhileTheShellIdles) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  if (!std::filesystem::exists("/usr/bin/faketime")) GTEST_SKIP() << "faketime is not installed";
+  auto environment = Environment();
+  environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+  // The sanitizers' runtime need not come first when faketime's is preloaded.
+  environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  TmuxSession session(
+      "cd '" + dir_.path() + "' && exec faketime -f '@2027-01-04 10:00:58' ./KORVANE.EXE", 80, 25,
+      environment);
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("January 4, 2027", kStepMs, &last)) << JoinRows(last);
+  const std::string first_title = last[0];
+  EXPECT_NE(first_title.find("10:00"), std::string::npos) << first_title;
+  ASSERT_TRUE(session.WaitFor(
+      [](const PaneRows& rows) { return rows[0].find("10:01") != std::string::npos; }, kStepMs,
+      &last))
+      << first_title << "\n"
+      << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"M-x"}));
+}
+
+// A key script down a named pipe drives a session across program runs as
+// its lines come: the shell waits while the pipe is empty, and the session
+// ends when the writer closes it. The last screen of the shell that left for
+// the program ends with its name and exit code.
+TEST_F(InstalledKorvane, AKeyScriptDownANamedPipeIsTakenAsItComes) {
+  const std::string fifo = dir_.PathOf("keys.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  bool first_screen_seen = false;
+  std::thread writer([&] {
+    std::ofstream keys(fifo);
+    keys << "text 2\ntext 1\nscreen\n" << std::flush;
+    for (int i = 0; i < kStepMs / 10 && !first_screen_seen; ++i) {
+      first_screen_seen = dir_.Exists("screens") &&
+                          dir_.ReadFile("screens").find("► 1. Where am I") != std::string::npos;
+      if (!first_screen_seen) usleep(10'000);
+    }
+    keys << "text 2\nEnter\n" << std::flush;
+  });
+  testing::HostRun run;
+  run.program = dir_.PathOf("KORVANE.EXE");
+  run.directory = dir_.path();
+  run.environment = HeadlessEnvironment();
+  run.environment["KORVANE_KEYS"] = fifo;
+  run.environment["KORVANE_SCREEN"] = dir_.PathOf("screens");
+  // A session that failed early leaves the writer neither blocked on its
+  // open nor killed by a write that nobody reads.
+  signal(SIGPIPE, SIG_IGN);
+  const testing::HostRunResult result = testing::RunHostProgram(run);
+  const int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (unblock >= 0) close(unblock);
+  EXPECT_TRUE(first_screen_seen);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir_.ReadFile("work/here.txt"), dir_.PathOf("work") + "\n");
+  EXPECT_NE(result.output.find("said-by-the-program"), std::string::npos) << result.output;
+  const std::string screens = dir_.ReadFile("screens");
+  EXPECT_NE(screens.find("\n---- end KORVANE.OVL 2\n"), std::string::npos) << screens;
 }
 
 // Ctrl-F1 opens the information box, a click on an item runs it and a click

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontend/key_decoder.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvane {
@@ -115,15 +118,13 @@ class TerminalEndToEnd : public ::testing::Test {
         "; echo \"exit=$?\"; echo \"modes after $(stty -g | cksum)\"; stty -a; "
         "echo '" +
         kEnd + "'; exec sleep 60";
-    // A host without a UTF-8 locale: the front end must still send code
-    // page 437 as UTF-8.
     session_ = std::make_unique<TmuxSession>(
         command, columns, rows,
         std::map<std::string, std::optional<std::string>>{{"KORVANE_FRONTEND", std::nullopt},
                                                           {"KORVANE_KEYS", std::nullopt},
                                                           {"KORVANE_KEYS_FD", std::nullopt},
                                                           {"KORVANE_SCREEN", std::nullopt},
-                                                          {"LANG", "C"},
+                                                          {"LANG", "C.UTF-8"},
                                                           {"LC_ALL", std::nullopt},
                                                           {"LC_CTYPE", std::nullopt}});
     ASSERT_TRUE(session_->started());
@@ -138,7 +139,10 @@ class TerminalEndToEnd : public ::testing::Test {
   // Presses one key and expects the program to show `code` as the next key
   // it read; false when no key arrived at all.
   bool ExpectKey(const std::string& key, const std::string& code) {
-    if (!session_->SendKeys({key})) return false;
+    if (!session_->SendKeys({key})) {
+      ADD_FAILURE() << "tmux could not send " << key;
+      return false;
+    }
     return ExpectShown(key, code);
   }
 
@@ -201,10 +205,21 @@ TEST_F(TerminalEndToEnd, TheScreenShowsCodePage437AsUnicodeWithTheCursorWhereThe
 
 TEST_F(TerminalEndToEnd, KeysArriveAsTheirBiosCodes) {
   Start(80, 25);
-  // Esc alone is answered at once, not after an escape delay.
-  const uint64_t sent = NowMs();
-  ASSERT_TRUE(ExpectKey("Escape", "011B"));
-  EXPECT_LT(NowMs() - sent, 500u) << "Esc waited for more bytes";
+  // Esc alone is answered at once, as quickly as a letter, not after the
+  // wait for the rest of a sequence: the quickest of a few of each, so that
+  // a busy moment weighs on neither.
+  uint64_t quickest_esc = UINT64_MAX, quickest_letter = UINT64_MAX;
+  for (int i = 0; i < 5; ++i) {
+    uint64_t sent = NowMs();
+    ASSERT_TRUE(ExpectKey("Escape", "011B"));
+    quickest_esc = std::min(quickest_esc, NowMs() - sent);
+    sent = NowMs();
+    ASSERT_TRUE(ExpectKey("x", "2D78"));
+    quickest_letter = std::min(quickest_letter, NowMs() - sent);
+  }
+  EXPECT_LT(quickest_esc, quickest_letter + platform::KeyDecoder::kSequenceTimeoutMs / 2)
+      << "Esc waited for more bytes: " << quickest_esc << " ms against " << quickest_letter
+      << " ms for a letter";
 
   struct Case {
     const char* key;  // as tmux names it
@@ -405,6 +420,57 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalAfterTheProgram,
                          [](const ::testing::TestParamInfo<Ending>& case_info) {
                            return std::string(case_info.param.name);
                          });
+
+// Where the locale is not UTF-8, lines, corners and shades go out in the
+// terminal's line-drawing set (the pane keeps its letters, lqqk for a box),
+// and characters the locale lacks as "?": never as raw UTF-8.
+TEST_F(TerminalEndToEnd, OutsideAUtf8LocaleLinesAndShadesUseTheTerminalsLineDrawingSet) {
+  TmuxSession session(KORVANE_KEY_ECHO "; exec sleep 60", 80, 25,
+                      {{"KORVANE_FRONTEND", std::nullopt},
+                       {"KORVANE_KEYS", std::nullopt},
+                       {"KORVANE_KEYS_FD", std::nullopt},
+                       {"LANG", "C"},
+                       {"LC_ALL", std::nullopt},
+                       {"LC_CTYPE", std::nullopt}});
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("KEY ECHO", kStepMs, &last)) << JoinRows(last);
+  EXPECT_EQ(last[0], "l" + std::string(78, 'q') + "k") << JoinRows(last);
+  EXPECT_EQ(last[3].substr(0, 30), "x lqqwqqk haa0 ~~? +,-. ?}?   ") << JoinRows(last);
+  EXPECT_EQ(last[24], "m" + std::string(78, 'q') + "j") << JoinRows(last);
+  ASSERT_TRUE(session.SendKeys({"q"}));
+}
+
+// A terminal that cannot show the screen gets one line that says what it
+// lacks and what TERM should name, and the program ends with exit code 1.
+TEST_F(TerminalEndToEnd, ATerminalWithoutCursorAddressingGetsOneClearLine) {
+  struct Case {
+    const char* term;
+    const char* lacking;
+  };
+  const Case cases[] = {{"dumb", "the terminal TERM=dumb has no cursor addressing"},
+                        {"no-such-terminal", "the terminal TERM=no-such-terminal is not known"}};
+  for (const Case& c : cases) {
+    TmuxSession session(
+        std::string("TERM=") + c.term + " " KORVANE_KEY_ECHO "; echo \"exit=$?\"; exec sleep 60",
+        80, 25,
+        {{"KORVANE_FRONTEND", std::nullopt},
+         {"KORVANE_KEYS", std::nullopt},
+         {"KORVANE_KEYS_FD", std::nullopt}});
+    ASSERT_TRUE(session.started());
+    PaneRows last;
+    ASSERT_TRUE(session.WaitForText("exit=", kStepMs, &last)) << JoinRows(last);
+    // The line as written, wherever the pane wrapped it.
+    std::string text;
+    for (const std::string& row : last) text += row;
+    const std::string line = std::string("Korvane cannot show its screen: ") + c.lacking;
+    EXPECT_NE(text.find(line), std::string::npos) << JoinRows(last);
+    EXPECT_NE(text.find("; set TERM to name a terminal such as xterm-256color.exit=1"),
+              std::string::npos)
+        << JoinRows(last);
+    EXPECT_EQ(RowOf(last, "KEY ECHO"), -1) << JoinRows(last);
+  }
+}
 
 TEST_F(TerminalEndToEnd, DosTextOfAProgramWithoutAScreenStaysAsItWasWritten) {
   Start(80, 25, " text", false);

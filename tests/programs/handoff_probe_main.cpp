@@ -1,10 +1,13 @@
 // One of our own programs, small, for the tests of the hand-off: run with
 // the hand-off tail (0xAA and a far address), it marks the byte at that
 // address in the session's memory, keeps a block that it never frees, and
-// ends with 42 when its PSP looks as DOS leaves it. Started by hand, it
-// reports what it was given.
+// ends with 42 when its PSP looks as DOS leaves it; on the way it searches
+// the DOS pattern of KORVANE_PROBE_SEARCH and creates the DOS file of
+// KORVANE_PROBE_CREATE, where they are set. Started by hand, it reports
+// what it was given.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,6 +48,13 @@ int ProbeMain(platform::Machine& machine) {
   *memory.At(target) = kMark;
   if (!machine.dos().Allocate(0x10).ok()) return 2;
   if (memory.ReadByte(psp, 0) != 0xCD || memory.ReadWord(psp, 0x2C) == 0) return 3;
+  if (const char* pattern = std::getenv("KORVANE_PROBE_SEARCH")) {
+    if (!machine.dos().FindFirst(pattern, 0).ok()) return 4;
+  }
+  if (const char* path = std::getenv("KORVANE_PROBE_CREATE")) {
+    auto made = machine.dos().Create(path, 0);
+    if (!made.ok() || !machine.dos().Close(made.value).ok()) return 5;
+  }
   // Ctrl-C is a key for our programs, never a signal that ends them.
   raise(SIGINT);
   return 42;

@@ -14,6 +14,8 @@ void FakeConsole::Show(const uint8_t* cells, const platform::CursorState& shown_
 }
 
 std::optional<platform::InputEvent> FakeConsole::Take(const platform::Look& look, int timeout_ms) {
+  looks.emplace_back(look.kind, timeout_ms);
+  if (sleepClock != nullptr && timeout_ms > 0) sleepClock->milliseconds += timeout_ms;
   if (look.kind == platform::LookKind::kClock) return std::nullopt;
   if (onPoll) onPoll();
   if (!look.waiting && !takeEveryLook) return std::nullopt;

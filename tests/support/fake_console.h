@@ -52,6 +52,11 @@ class FakeConsole : public platform::Console {
   // Called at every look at the keyboard or mouse, waiting or not (a test
   // can act at that moment, e.g. end the operation in hand).
   std::function<void()> onPoll;
+  // Every look's kind and how long the program would sleep on the console.
+  std::vector<std::pair<platform::LookKind, int>> looks;
+  // When set, a look that would sleep moves this clock on by that long, as
+  // time passes while a terminal waits for input that does not come.
+  class FakeClock* sleepClock = nullptr;
   // With keepFrames, every screen shown that differs from the one before.
   bool keepFrames = false;
   std::vector<std::array<uint8_t, 4000>> frames;

@@ -9,7 +9,7 @@ std::vector<std::string> SplitScreenDumps(const std::string& dump) {
   std::istringstream lines(dump);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line == "----") {
+    if (line == "----" || line.rfind("---- end ", 0) == 0) {
       screens.emplace_back();
     } else {
       screens.back() += line + "\n";

@@ -24,16 +24,19 @@ uint64_t NowMs() {
 }
 
 // The environment a session's server starts with, and so its pane: the
-// test's own without the marks of an enclosing tmux, `changes` applied.
+// test's own without the marks of an enclosing tmux, in a UTF-8 locale as a
+// terminal of today is, `changes` applied.
 std::vector<std::string> SessionEnvironment(
     const std::map<std::string, std::optional<std::string>>& changes) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('='));
-    if (name == "TMUX" || name == "TMUX_PANE" || changes.count(name) != 0) continue;
+    const bool locale = name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE";
+    if (name == "TMUX" || name == "TMUX_PANE" || locale || changes.count(name) != 0) continue;
     result.push_back(text);
   }
+  if (changes.count("LANG") == 0) result.push_back("LANG=C.UTF-8");
   for (const auto& [name, value] : changes) {
     if (value) result.push_back(name + "=" + *value);
   }

@@ -14,7 +14,8 @@ using PaneRows = std::vector<std::string>;
 // A real terminal for end-to-end tests: one detached tmux session on a
 // server of its own (a private socket), so that tests never meet each other
 // or a user's sessions. The pane runs `command` under /bin/sh with the test's
-// environment, `environment` set over it (nullopt removes a variable). The
+// environment in the locale C.UTF-8, `environment` set over it (nullopt
+// removes a variable). The
 // pane stays when its command ends, so that what was left on it can still be
 // read. Keys are tmux key names (`Enter`, `Escape`, `F1`, `M-x`, `C-a`,
 // `BTab`); every wait polls the pane and gives up after a bounded time.

@@ -32,7 +32,7 @@ class PrivateMachine {
     options.host_directory = directory;
     options.program_directory = directory;
     auto clock = std::make_unique<platform::ScriptClock>();
-    auto console = std::make_unique<platform::HeadlessConsole>(-1, "", *clock);
+    auto console = std::make_unique<platform::HeadlessConsole>(-1, -1, "", *clock);
     machine_ = std::make_unique<platform::Machine>(options, std::move(console), std::move(clock),
                                                    platform::PcMemory::CreatePrivate());
     platform::SetTheMachine(machine_.get());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
@@ -189,6 +190,73 @@ TEST(BiosData, TickCountRunsAtEighteenPointTwoHertz) {
   test.clock().milliseconds += 10'000;
   uint32_t after = static_cast<uint32_t>(ticks());
   EXPECT_NEAR(static_cast<double>(after - before), 182.0, 1.0);
+}
+
+// A program waiting in a loop that looks at the keys, the mouse and the
+// clock in turn sleeps on the console once a tick, until the next tick is
+// due; the looks of its first turns, before it waits, do not sleep at all.
+TEST(BiosWaits, AWaitingLoopSleepsUntilTheNextTickOnceATick) {
+  MachineOptions options;
+  options.mouse = 1;
+  TestMachine test(options);
+  test.console().sleepClock = &test.clock();
+  test.clock().milliseconds = 1'000;
+  Bios& bios = test.bios();
+  std::vector<uint32_t> ticks_at_sleeps;
+  std::vector<int> turns_between_sleeps;
+  int turns = 0;
+  for (int turn = 0; turn < 200 && ticks_at_sleeps.size() < 20; ++turn) {
+    test.console().looks.clear();
+    Call(bios, &Bios::Keyboard, 0x0100);
+    Call(bios, &Bios::Mouse, 0x0003);
+    const Registers time = Call(bios, &Bios::TimeOfDay, 0x0000);
+    ++turns;
+    if (turn < 2) {
+      for (const auto& [kind, timeout] : test.console().looks) EXPECT_EQ(timeout, 0) << turn;
+    }
+    int sleeps = 0;
+    for (const auto& [kind, timeout] : test.console().looks) {
+      if (timeout == 0) continue;
+      ++sleeps;
+      EXPECT_LE(timeout, 55) << turn;
+    }
+    EXPECT_LE(sleeps, 1) << turn;
+    if (sleeps == 0) continue;
+    ticks_at_sleeps.push_back(static_cast<uint32_t>(time.cx) << 16 | time.dx);
+    turns_between_sleeps.push_back(turns);
+    turns = 0;
+  }
+  ASSERT_EQ(ticks_at_sleeps.size(), 20u);
+  for (size_t i = 1; i < ticks_at_sleeps.size(); ++i) {
+    EXPECT_EQ(ticks_at_sleeps[i], ticks_at_sleeps[i - 1] + 1) << i;
+    EXPECT_LE(turns_between_sleeps[i], 3) << i;
+  }
+}
+
+// A program that steps a picture at every vertical retrace (the screen
+// wipes) has each frame take a millisecond of the host's time, and the
+// front end sees every fourth frame's picture rather than every one.
+TEST(BiosVideo, RetraceFramesArePacedAndOnlyEveryFewGoToTheFrontEnd) {
+  TestMachine test;
+  test.console().keepFrames = true;
+  Bios& bios = test.bios();
+  uint8_t* cells = test.memory().At(0xB800, 0);
+  const uint64_t start = test.clock().milliseconds;
+  constexpr int kSteps = 40;
+  for (int step = 0; step < kSteps; ++step) {
+    cells[0] = static_cast<uint8_t>('A' + step % 26);
+    cells[2] = static_cast<uint8_t>(step);
+    while ((bios.In(0x3DA) & 0x08) != 0) {
+    }
+    while ((bios.In(0x3DA) & 0x08) == 0) {
+    }
+  }
+  const uint64_t elapsed = test.clock().milliseconds - start;
+  EXPECT_GE(elapsed, static_cast<uint64_t>(kSteps - 1));
+  EXPECT_LE(elapsed, static_cast<uint64_t>(kSteps + 1));
+  const size_t shown = test.console().frames.size();
+  EXPECT_GE(shown, static_cast<size_t>(kSteps / 4 - 1));
+  EXPECT_LE(shown, static_cast<size_t>(kSteps / 4 + 1));
 }
 
 TEST(BiosSound, TonesRingOnTheConsole) {

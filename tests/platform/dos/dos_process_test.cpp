@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
@@ -244,6 +245,15 @@ TEST_F(DosExecTest, HostCommandsDoNotGetTheKeyScript) {
   EXPECT_EQ(scratch_.ReadFile("seen.txt"), "none\n");
 }
 
+// The session's memory and its alias book are for our own programs only.
+TEST_F(DosExecTest, HostCommandsDoNotGetTheSessionsMemoryFiles) {
+  ASSERT_GE(memory().descriptor(), 0);
+  ASSERT_TRUE(Exec(Comspec(), "/C ls -l /proc/self/fd/ > fds.txt").ok());
+  const std::string seen = scratch_.ReadFile("fds.txt");
+  EXPECT_NE(seen.find("fds.txt"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("memfd:"), std::string::npos) << seen;
+}
+
 TEST_F(DosExecTest, AProgramThatCannotStartIsRefusedAndCostsNoMemory) {
   uint16_t largest = Largest();
   scratch_.WriteFile("PLAIN.EXE", "not a program");
@@ -303,6 +313,49 @@ TEST_F(DosExecTest, OurOwnProgramSharesTheMemoryAndLeavesNothingBehind) {
   EXPECT_EQ(machine_.dos().ReturnCode(), 42);
   EXPECT_EQ(memory().ReadByte(mark.value, 0), 0x5A);
   EXPECT_EQ(Largest(), largest);
+}
+
+// The aliases that a program shows are host names in the program it runs,
+// and the other way round: the alias book goes to the child and back.
+TEST_F(DosExecTest, OurOwnProgramsShareTheAliasesShown) {
+  scratch_.WriteFile("from/my file.txt", "mine");
+  scratch_.WriteFile("sub/second file.txt", "second");
+  scratch_.MakeDirectory("to");
+  const std::string here = machine_.dos().DosPathOf(RealPath(scratch_.path()));
+  ASSERT_FALSE(here.empty());
+  uint8_t area[find_area::kSize] = {};
+  machine_.dos().SetTransferArea(area);
+  ASSERT_TRUE(machine_.dos().FindFirst((here + "\\FROM\\*.*").c_str(), 0).ok());
+  const std::string mine = reinterpret_cast<const char*>(area + find_area::kName);
+  machine_.dos().SetTransferArea(nullptr);
+
+  auto mark = machine_.dos().Allocate(1);
+  ASSERT_TRUE(mark.ok());
+  const uint8_t handoff[] = {
+      0xAA, 0x00, 0x00, static_cast<uint8_t>(mark.value), static_cast<uint8_t>(mark.value >> 8),
+      '\r'};
+  std::memcpy(memory().At(tail_, psp::kCommandTail), handoff, sizeof handoff);
+  ExecBlock block;
+  block.command_tail = FarPtr{psp::kCommandTail, tail_};
+  std::string probe = machine_.dos().DosPathOf(RealPath(KORVANE_HANDOFF_PROBE));
+  ASSERT_FALSE(probe.empty());
+  setenv("KORVANE_FRONTEND", "headless", 1);
+  setenv("KORVANE_PROBE_SEARCH", (here + "\\SUB\\*.*").c_str(), 1);
+  setenv("KORVANE_PROBE_CREATE", (here + "\\TO\\" + mine).c_str(), 1);
+  DosStatus status = machine_.dos().Exec(probe.c_str(), block);
+  unsetenv("KORVANE_PROBE_CREATE");
+  unsetenv("KORVANE_PROBE_SEARCH");
+  unsetenv("KORVANE_FRONTEND");
+  ASSERT_TRUE(status.ok()) << status.error;
+  ASSERT_EQ(machine_.dos().ReturnCode(), 42);
+  EXPECT_TRUE(scratch_.Exists("to/my file.txt"));
+
+  // The child showed the alias of the second file; this program never did.
+  const std::string second = AliasCandidate("second file.txt", false, 0);
+  auto made = machine_.dos().Create((here + "\\TO\\" + second).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)machine_.dos().Close(made.value);
+  EXPECT_TRUE(scratch_.Exists("to/second file.txt"));
 }
 
 // Drives C: and D: over two scratch directories, C:\\ current.

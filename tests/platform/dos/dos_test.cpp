@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos/host_errors.h"
 #include "tests/support/scratch_directory.h"
@@ -127,6 +128,44 @@ TEST_F(DosTest, KernelDataLivesOnInTheNextProgramsMachine) {
   TestMachine fresh(options);
   EXPECT_EQ(fresh.dos().GetCurrentDrive(), 2);
   EXPECT_EQ(CurrentDirectory(fresh.dos()), "");
+}
+
+// The names of the files that a search of `pattern` shows.
+std::vector<std::string> Shown(Dos& dos, const char* pattern) {
+  uint8_t area[find_area::kSize] = {};
+  dos.SetTransferArea(area);
+  std::vector<std::string> names;
+  for (DosStatus s = dos.FindFirst(pattern, 0); s.ok(); s = dos.FindNext()) {
+    names.emplace_back(reinterpret_cast<const char*>(area + find_area::kName));
+  }
+  return names;
+}
+
+// A file made under an alias that a search showed for a host name gets
+// that host name, on another drive too, and shows under the same alias; a
+// machine that never showed the alias makes the name as DOS gave it. (The
+// programs of a session share what they showed: see the hand-off tests.)
+TEST_F(DosTest, AFileMadeUnderAShownAliasGetsItsHostName) {
+  scratch_.WriteFile("d/my file.txt", "one");
+  scratch_.MakeDirectory("made");
+  MachineOptions options = Options();
+  options.drives += ";D=" + scratch_.PathOf("d");
+  TestMachine machine(options);
+  const std::vector<std::string> mine = Shown(machine.dos(), "D:\\*.*");
+  ASSERT_EQ(mine.size(), 1u);
+  auto made = machine.dos().Create(("C:\\MADE\\" + mine[0]).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)machine.dos().Close(made.value);
+  EXPECT_TRUE(scratch_.Exists("made/my file.txt"));
+  EXPECT_EQ(Shown(machine.dos(), "C:\\MADE\\*.*"), mine);
+
+  TestMachine fresh(Options());
+  made = fresh.dos().Create(("C:\\" + mine[0]).c_str(), 0);
+  ASSERT_TRUE(made.ok());
+  (void)fresh.dos().Close(made.value);
+  std::string lower = mine[0];
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(scratch_.Exists(lower));
 }
 
 TEST_F(DosTest, ProgramDirectoryGetsTheNextFreeLetter) {

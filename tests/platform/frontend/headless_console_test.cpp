@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -33,7 +34,7 @@ class HeadlessConsoleTest : public ::testing::Test {
     script_fd_ = memfd_create("script", MFD_CLOEXEC);
     EXPECT_EQ(write(script_fd_, script.data(), script.size()), static_cast<ssize_t>(script.size()));
     lseek(script_fd_, 0, SEEK_SET);
-    console_ = std::make_unique<HeadlessConsole>(script_fd_, screen_path_, clock_);
+    console_ = std::make_unique<HeadlessConsole>(script_fd_, -1, screen_path_, clock_);
   }
 
   std::string Screens() const {
@@ -154,7 +155,7 @@ TEST_F(HeadlessConsoleTest, AProgramsLastScreenIsAppendedWhenItIsNew) {
   console_.reset();
   EXPECT_EQ(Screens(), "");
   for (const char* message : {"Fatal", "Fatal", "Other"}) {
-    HeadlessConsole program(-1, screen_path_, clock_);
+    HeadlessConsole program(-1, -1, screen_path_, clock_);
     std::array<uint8_t, kScreenBytes> cells = BlankCells();
     for (size_t i = 0; message[i] != '\0'; ++i) cells[i * 2] = static_cast<uint8_t>(message[i]);
     program.Show(cells.data(), CursorState{}, PointerState{});
@@ -172,9 +173,85 @@ TEST_F(HeadlessConsoleTest, ReadsNoFurtherThanTheLinesItTook) {
   EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x1C0D);
   EXPECT_FALSE(Look(LookKind::kKeyboard, false));
   EXPECT_EQ(lseek(script_fd_, 0, SEEK_CUR), 6);
-  HeadlessConsole child(script_fd_, screen_path_, clock_);
+  HeadlessConsole child(script_fd_, -1, screen_path_, clock_);
   EXPECT_EQ(child.Take(platform::Look{LookKind::kKeyboard, true, cells_.data()}, 0)->key, 0x011B);
   EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x0F09);
+}
+
+// A text line that types nothing the code page has is passed over, as a
+// comment is, and never read again.
+TEST_F(HeadlessConsoleTest, ATextOfNothingShowableIsPassedOver) {
+  Start("text\ntext \u20ac\ntext \u20ac\u20ac\nEnter\n");
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x1C0D);
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->kind, InputEvent::Kind::kEndOfInput);
+}
+
+// The end of a program's screen file: its last screen with the line that
+// names it and its exit code; a program after it that ends on the same
+// screen adds nothing, one with another screen its own dump.
+TEST_F(HeadlessConsoleTest, AProgramsLastScreenEndsWithItsNameAndExitCode) {
+  Start("");
+  cells_[0] = 'S';
+  console_->Show(cells_.data(), CursorState{}, PointerState{});
+  console_->Ended("KORVANE.OVL", 2);
+  console_.reset();
+  const std::string ended = Screens();
+  EXPECT_EQ(ended.size(),
+            static_cast<size_t>(25 * 81) + std::string("---- end KORVANE.OVL 2\n").size());
+  EXPECT_EQ(ended.substr(ended.size() - 23), "---- end KORVANE.OVL 2\n");
+  {
+    HeadlessConsole loader(-1, -1, screen_path_, clock_);
+    loader.Show(cells_.data(), CursorState{}, PointerState{});
+    loader.Ended("KORVANE.EXE", 0);
+  }
+  EXPECT_EQ(Screens(), ended);
+  {
+    HeadlessConsole other(-1, -1, screen_path_, clock_);
+    cells_[0] = 'T';
+    other.Show(cells_.data(), CursorState{}, PointerState{});
+  }
+  EXPECT_EQ(Screens().substr(ended.size()).rfind("T", 0), 0u);
+  EXPECT_EQ(Screens().substr(Screens().size() - 5), "----\n");
+}
+
+// A key script down a named pipe: lines are taken as they arrive, an empty
+// pipe makes a waiting look wait for the next line and a look at work go on
+// without one, a line read but not taken stays for the next program of the
+// session, and the script is used up only when every writer has closed it.
+TEST_F(HeadlessConsoleTest, AScriptDownAPipeIsTakenAsItArrives) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  script_fd_ = memfd_create("arrived", MFD_CLOEXEC);
+  console_ = std::make_unique<HeadlessConsole>(script_fd_, ends[0], screen_path_, clock_);
+  auto send = [&ends](const std::string& text) {
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+
+  EXPECT_FALSE(Look(LookKind::kKeyboard, false));
+  send("Enter\nEs");
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x1C0D);
+  // Half a line is not a step yet.
+  EXPECT_FALSE(Look(LookKind::kKeyboard, false));
+  std::thread writer([&send] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    send("c\nTab\n");
+  });
+  auto esc = Look(LookKind::kKeyboard, true);
+  writer.join();
+  ASSERT_TRUE(esc);
+  EXPECT_EQ(esc->key, 0x011B);
+  // The parent at work reads the Tab line but does not take it; the
+  // program it starts does.
+  EXPECT_FALSE(Look(LookKind::kClock, false));
+  {
+    HeadlessConsole child(script_fd_, ends[0], screen_path_, clock_);
+    EXPECT_EQ(child.Take(platform::Look{LookKind::kKeyboard, true, cells_.data()}, 0)->key, 0x0F09);
+  }
+  send("F1\n");
+  close(ends[1]);
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x3B00);
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->kind, InputEvent::Kind::kEndOfInput);
+  close(ends[0]);
 }
 
 }  // namespace

@@ -171,6 +171,29 @@ TEST(KeyDecoder, LoneEscAnswersAtOnceButWaitsWhileMoreIsComing) {
   EXPECT_EQ(esc->event.key, 0x011B);
 }
 
+// Two Esc bytes with nothing behind them are two Esc keys, both answered at
+// once; while more bytes are on their way they may be Alt with a sequence.
+TEST(KeyDecoder, TwoEscBytesAtTheEndOfAReadAreTwoEscKeys) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b\x1b", 1000);
+  for (int i = 0; i < 2; ++i) {
+    auto esc = decoder.Next(1000, false);
+    ASSERT_TRUE(esc) << i;
+    EXPECT_EQ(esc->event.key, 0x011B) << i;
+    EXPECT_EQ(esc->event.shift_flags, 0) << i;
+  }
+  EXPECT_FALSE(decoder.Next(1000, false));
+  EXPECT_FALSE(decoder.HasPending());
+
+  decoder.Feed("\x1b\x1b", 2000);
+  EXPECT_FALSE(decoder.Next(2000, true));
+  decoder.Feed("[A", 2001);
+  auto alt_up = decoder.Next(2001, false);
+  ASSERT_TRUE(alt_up);
+  EXPECT_EQ(alt_up->event.key, 0x9800);
+  EXPECT_FALSE(decoder.HasPending());
+}
+
 TEST(KeyDecoder, DropsASequenceThatStaysCutShort) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[1;", 1000);

@@ -139,5 +139,32 @@ TEST_F(TerminalConsoleTest, AfterAHostCommandOnlyANewLastRowOrAWaitWithTheSameSc
   EXPECT_GT(console_->bytes_sent() - before, 1000u);
 }
 
+// Which of DEL and ^H is Backspace follows the terminal's description (its
+// kbs); the other byte is Ctrl-Backspace.
+TEST_F(TerminalConsoleTest, BackspaceIsTheByteTheTerminalDescriptionNames) {
+  struct Case {
+    const char* term;
+    const char* backspace;
+    const char* ctrl_backspace;
+  };
+  const Case cases[] = {{"xterm-256color", "\x7f", "\x08"}, {"vt100", "\x08", "\x7f"}};
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    console_ = std::make_unique<TerminalConsole>(slave_, slave_);
+    // The console's own input mode first: the terminal's line editing
+    // would take DEL as its erase character.
+    EXPECT_FALSE(console_->Poll(0)) << c.term;
+    Type(c.backspace);
+    auto backspace = NextEvent();
+    ASSERT_TRUE(backspace) << c.term;
+    EXPECT_EQ(backspace->key, 0x0E08) << c.term;
+    EXPECT_EQ(backspace->shift_flags, 0) << c.term;
+    Type(c.ctrl_backspace);
+    auto ctrl_backspace = NextEvent();
+    ASSERT_TRUE(ctrl_backspace) << c.term;
+    EXPECT_EQ(ctrl_backspace->key, 0x0E7F) << c.term;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -27,12 +27,12 @@ TEST(IsProgramOfThePc, KnowsOurProgramsWhereverTheyAreCopied) {
 TEST(JoinSession, HandsOnTheMemoryTheKeysAndTheDriveMap) {
   SpawnRequest request;
   request.arguments.push_back("/dist/DOS/XCOPY");
-  JoinSession(request, {7, 9, 0x1234, "/dist", {"HOME=/h", "KORVANE_SESSION_PROGRAMS=/old"}});
+  JoinSession(request, {7, {9, 10}, 0x1234, "/dist", {"HOME=/h", "KORVANE_SESSION_PROGRAMS=/old"}});
   EXPECT_EQ(request.arguments,
             (std::vector<std::string>{"/dist/DOS/XCOPY", "--korvane-machine=7,1234"}));
   EXPECT_EQ(request.environment,
             (std::vector<std::string>{"HOME=/h", "KORVANE_SESSION_PROGRAMS=/dist"}));
-  EXPECT_EQ(request.inherited_descriptors, (std::vector<int>{7, 9}));
+  EXPECT_EQ(request.inherited_descriptors, (std::vector<int>{7, 9, 10}));
 }
 
 }  // namespace

@@ -257,6 +257,45 @@ TEST_F(ConfigTest, ASaveOnAFullDiskLeavesTheOldFileWhole) {
   EXPECT_STREQ(MainMenuTitle(), "Old title");
 }
 
+// The settings of a program directory below the root: the temporary file
+// is made beside KORVANE.CFG, so the same name taken by directories in the
+// root and in the current directory does not stop the save; and a save on a
+// full disk leaves no temporary file there.
+TEST_F(ConfigTest, TheTemporaryFileIsMadeBesideTheSettingsAndGoesWhenTheSaveFails) {
+  ConfigFields fields;
+  fields.title = "Old title";
+  const std::vector<uint8_t> original = ConfigBytes(fields);
+  dir_.WriteFile("prog/KORVANE.CFG", std::string(original.begin(), original.end()));
+  dir_.MakeDirectory("$$$.CFG");
+  dir_.MakeDirectory("work/$$$.CFG");
+  ASSERT_TRUE(DosChangeDir("C:\\WORK"));
+  std::snprintf(TheShell().programDirectory, sizeof TheShell().programDirectory, "C:\\PROG");
+  ASSERT_EQ(ReadConfig(), 1);
+  TheShellConfig().sortOrder = kSortBySize;
+  EXPECT_EQ(SaveConfig(), 1);
+  EXPECT_FALSE(dir_.Exists("prog/$$$.CFG"));
+  ASSERT_EQ(ReadConfig(), 1);
+  EXPECT_EQ(TheShellConfig().sortOrder, kSortBySize);
+
+  // Room for half of a new file beside the old one, on D:.
+  auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{0, (1 << 5) | 1},
+                                                       original.size() / 2);
+  drive->AddFile("PROG\\KORVANE.CFG", std::string(original.begin(), original.end()), 0);
+  screen_.machine().dos().Mount(3, std::move(drive));
+  std::snprintf(TheShell().programDirectory, sizeof TheShell().programDirectory, "D:\\PROG");
+  ASSERT_EQ(ReadConfig(), 1);
+  Free(TheShellConfig().title);
+  TheShellConfig().title = static_cast<char*>(MemAlloc(10));
+  std::strcpy(TheShellConfig().title, "New title");
+  screen_.Keys({key::kEsc});
+  EXPECT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(DosGetAttributes("D:\\PROG\\$$$.CFG"), -1);
+  EXPECT_EQ(DosGetAttributes("D:\\$$$.CFG"), -1);
+  LastDosError = 0;
+  ASSERT_EQ(ReadConfig(), 1);
+  EXPECT_STREQ(MainMenuTitle(), "Old title");
+}
+
 // The shell killed in the middle of a save (here by the file size limit,
 // mid-write): the file still holds the old settings whole.
 TEST_F(ConfigTest, AShellKilledDuringTheSaveStartsWithTheOldSettings) {

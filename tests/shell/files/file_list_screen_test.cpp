@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/config/config.h"
+#include "shell/files/file_commands.h"
 #include "shell/files/file_manager.h"
 #include "tests/shell/files/file_manager_fixture.h"
 
@@ -96,6 +97,21 @@ TEST_F(FileListScreenTest, AnEmptyRootCountsNothing) {
   EXPECT_EQ(At(screen_.Last(), 21, 13, 15), "  0 <DIR>s     ");
   EXPECT_EQ(At(screen_.Last(), 3, 13, 48), "                 Files in E:\\*.*                ");
   EXPECT_EQ(At(screen_.Last(), 5, 13, 48), " Directory or filename:                         ");
+}
+
+// Figures wider than their field show the largest value that fits: the
+// free space of a large disk, and a selected total past a billion bytes.
+TEST_F(FileListScreenTest, FiguresTooWideForTheirFieldShowTheLargestThatFits) {
+  screen_.machine().dos().Mount(4, std::make_unique<platform::MemoryDrive>(
+                                       platform::FileStamp{0, (1 << 5) | 1}, 0xFFFFFFFFu));
+  screen_.machine().dos().SelectDrive(4);
+  OpenAndLeave();
+  EXPECT_EQ(At(screen_.Last(), 21, 40, 20), "Free space:999999999");
+
+  ResetTotal();
+  AddToTotal(600'000'000);
+  AddToTotal(600'000'000);
+  EXPECT_STREQ(TheFileManager().totalSelected, "999999999");
 }
 
 TEST_F(FileListScreenTest, ALongPathIsShortenedFromTheFront) {

@@ -118,5 +118,45 @@ TEST_F(SaveCurrentMenuSetTest, ATemporaryFileThatCannotBeMadeIsReportedForTheSet
   EXPECT_EQ(LastDosError, 0);
 }
 
+// The temporary file is made in the set's own folder: the same name taken
+// by a directory in the root and in the current directory does not stop
+// the save.
+TEST_F(SaveCurrentMenuSetTest, TheTemporaryFileIsMadeInTheSetsOwnFolder) {
+  dir_.MakeDirectory("$$$.SET");
+  dir_.MakeDirectory("work/$$$.SET");
+  ASSERT_TRUE(machine_.dos().ChangeDirectory("C:\\WORK").ok());
+  AddItem();
+  QueueEsc();  // for the report of a save that fails
+  ASSERT_TRUE(SaveCurrentMenuSet());
+  EXPECT_GT(ReadSet("menus/WORK.SET").size(), original_.size());
+  EXPECT_FALSE(dir_.Exists("menus/$$$.SET"));
+  EXPECT_EQ(LastDosError, 0);
+}
+
+// A save that the disk cannot hold: reported, the set file as it was, and
+// no temporary file left in its folder.
+TEST_F(SaveCurrentMenuSetTest, ASaveOnAFullDiskLeavesTheOldSetWholeAndNoTemporaryFile) {
+  // Room for the old set and a few bytes more.
+  auto drive = std::make_unique<platform::MemoryDrive>(platform::FileStamp{0, (1 << 5) | 1},
+                                                       static_cast<uint32_t>(original_.size()) + 8);
+  platform::MemoryDrive& memory_drive = *drive;
+  const std::string contents(original_.begin(), original_.end());
+  memory_drive.AddFile("MENUS\\WORK.SET", contents, 0);
+  machine_.dos().Mount(3, std::move(drive));
+  FreeMenuSet(CurrentMenuSet);
+  CurrentMenuSet = NewMenuSetFile("D:\\MENUS\\WORK.SET");
+  ASSERT_NE(LoadMenuSet(CurrentMenuSet, "D:\\MENUS\\WORK.SET", 0, MenuSetKind::kMenuSet).header,
+            nullptr);
+
+  AddItem();
+  QueueEsc();
+  EXPECT_FALSE(SaveCurrentMenuSet());
+  EXPECT_TRUE(ScreenShows("The disk is full."));
+  EXPECT_EQ(memory_drive.Contents("MENUS\\WORK.SET"), contents);
+  EXPECT_EQ(machine_.dos().GetAttributes("D:\\MENUS\\$$$.SET").error, platform::kErrorFileNotFound);
+  EXPECT_EQ(machine_.dos().GetAttributes("D:\\$$$.SET").error, platform::kErrorFileNotFound);
+  EXPECT_EQ(LastDosError, 0);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -80,5 +80,31 @@ TEST(FormatText, CutsTextThatDoesNotFitAndEndsIt) {
   EXPECT_EQ(none[0], '\0');
 }
 
+TEST(FormatText, AFigureWiderThanItsFieldFitsAsTheLargestItCanSay) {
+  struct Case {
+    uint64_t value;
+    uint32_t digits;
+    uint32_t fitted;
+  };
+  const Case cases[] = {
+      {0, 9, 0},
+      {999'999'999, 9, 999'999'999},
+      {1'000'000'000, 9, 999'999'999},
+      {2'147'450'880, 9, 999'999'999},
+      {123'456'789, 8, 99'999'999},
+      {99'999'999, 8, 99'999'999},
+      {0x1'0000'0000ull, 10, 0xFFFF'FFFFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(FitDigits(c.value, c.digits), c.fitted);
+  }
+  // Laid out, the figure fills its field with nines instead of losing its
+  // last digits.
+  char buffer[16];
+  FormatText(buffer, "%9ld", FitDigits(2'147'450'880, 9));
+  EXPECT_STREQ(buffer, "999999999");
+}
+
 }  // namespace
 }  // namespace korvane
