@@ -18,12 +18,6 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-bool IsDevice(std::string_view name, std::string_view device) {
-  std::string upper = Upper(name);
-  if (!upper.empty() && upper.back() == ':') upper.pop_back();
-  return upper == device;
-}
-
 // A name COPY was given, and how it is read or written: 'A' as text (up
 // to Ctrl-Z, or ending in one), 'B' whole, 0 as COPY decides.
 struct CopyName {

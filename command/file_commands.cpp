@@ -193,6 +193,8 @@ void Builtins::Type(CommandContext& c) {
     WriteLine(c.streams, "Invalid filename or file not found");
     return;
   }
+  // The null device holds nothing to show.
+  if (IsDevice(path, "NUL")) return;
   uint8_t drive = 0;
   if (!DriveOf(c, path, drive)) return;
   auto handle = dos.Open(path.c_str(), 0);

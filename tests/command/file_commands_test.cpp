@@ -209,6 +209,7 @@ TEST_F(FileCommands, RenameMdRdCdAndTypeWorkOnTheHost) {
   EXPECT_EQ(session_.Run("echo inside> note.txt"), "");
   EXPECT_EQ(c_.ReadFile("work/note.txt"), "inside\r\n");
   EXPECT_EQ(session_.Run("type note.txt"), "inside\n");
+  EXPECT_EQ(session_.Run("type nul"), "");
   EXPECT_EQ(session_.Run("cd.."), "");
   EXPECT_EQ(session_.Run("rd work"), "Invalid path, not directory,\nor directory not empty\n");
   session_.Type("y");
