@@ -300,6 +300,8 @@ DosStatus RunProgram(Machine& machine, Dos::State& state, const std::string& dos
   dos.SetCurrentPsp(parent);
   dos.SetTransferArea(parent_area);
   state.return_code = static_cast<uint16_t>(exit.type << 8 | exit.code);
+  machine.bios().Refresh();
+  machine.console().Ended(name, exit.code);
   return DosStatus{};
 }
 

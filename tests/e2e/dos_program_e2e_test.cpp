@@ -96,6 +96,12 @@ TEST_F(InstalledDosPrograms, AMenuItemRunsADosProgramWithItsTailAndPause) {
   const std::string first = screens.substr(0, screens.find("----\n"));
   EXPECT_NE(first.find("copied 10 bytes"), std::string::npos) << screens;
   EXPECT_NE(first.find("Press any key to return to Korvane"), std::string::npos) << screens;
+  // The program's last screen, as it left it, is named when it ends.
+  const size_t end = screens.find("---- end COPY.COM 0\n");
+  ASSERT_NE(end, std::string::npos) << screens;
+  const std::string last = screens.substr(0, end);
+  EXPECT_NE(last.find("copied 10 bytes"), std::string::npos) << screens;
+  EXPECT_EQ(last.find("Press any key to return to Korvane"), std::string::npos) << screens;
 }
 
 TEST_F(InstalledDosPrograms, AProgramTypedInTheDosWindowRunsOnTheTerminal) {
