@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails on an include that reaches up a floor: platform/ at the bottom, then
 # loader/, then the shell's rooms in the order shell/CMakeLists.txt builds
-# them; install/ sits beside the shell on its two lowest rooms, and command/
-# (COMMAND.COM) on the platform alone.
+# them; install/ sits beside the shell on its two lowest rooms, command/
+# (COMMAND.COM) on the platform alone, and doscommands/ (the external DOS
+# commands) on the shell's two lowest rooms and the Format engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ for room in $floors; do
 done
 allowed[install]="platform loader shell/services shell/ui install"
 allowed[command]="platform command"
+allowed[doscommands]="platform shell/services shell/ui shell/formatting doscommands"
 
 # The folder that holds a path: shell/ROOM for the shell, else its first part.
 folder_of() {
@@ -31,7 +33,7 @@ folder_of() {
 }
 
 faults=0
-for source in $(find platform loader shell install command -name '*.h' -o -name '*.cpp' | sort); do
+for source in $(find platform loader shell install command doscommands -name '*.h' -o -name '*.cpp' | sort); do
   from=$(folder_of "$source")
   [ -n "${allowed[$from]+set}" ] || { echo "$source: $from is in no floor"; faults=1; continue; }
   while IFS= read -r included; do

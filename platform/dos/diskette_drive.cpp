@@ -87,7 +87,6 @@ class DisketteDrive::File : public OpenFile {
  private:
   // The diskette, when it is still the one the file was opened on.
   DosResult<Volume> Same();
-  std::vector<uint16_t> Chain(const Volume& volume) const;
   // Reads or writes the bytes [from, from + count) of the clusters `chain`.
   uint16_t Transfer(const Volume& volume, const std::vector<uint16_t>& chain, uint32_t from,
                     uint32_t count, uint8_t* read_into, const uint8_t* write_from);
@@ -124,6 +123,9 @@ uint16_t DisketteDrive::Sectors(const Volume* volume, uint32_t sector, uint32_t 
     uint32_t in_track = sector % per_track;
     uint32_t n = std::min(count, per_track - in_track);
     uint32_t track = sector / per_track;
+    // A sector that a parameter block places past the last cylinder the
+    // BIOS can name is not on the diskette.
+    if (track / heads > 0xFF) return kErrorSectorNotFound;
     TrackAddress address{unit_, static_cast<uint8_t>(track / heads),
                          static_cast<uint8_t>(track % heads)};
     auto first = static_cast<uint8_t>(in_track + 1);
@@ -174,18 +176,35 @@ uint16_t DisketteDrive::WriteFat(Volume& volume) {
   return kErrorNone;
 }
 
+DosResult<std::vector<uint16_t>> DisketteDrive::ChainOf(const Volume& volume, uint16_t first) {
+  using Result = DosResult<std::vector<uint16_t>>;
+  std::vector<uint16_t> chain;
+  if (first == 0) return {chain};
+  const uint32_t end = volume.layout.clusters + 2u;
+  std::vector<bool> seen(end, false);
+  for (uint16_t c = first;; c = FatEntry(volume.fat, c)) {
+    // A free, reserved or bad cluster, one beyond the disk, or one the chain
+    // already holds: DOS finds no sector there.
+    if (c < 2 || c >= end || seen[c]) return Result::Fail(kErrorSectorNotFound);
+    seen[c] = true;
+    chain.push_back(c);
+    if (IsEndOfChain(FatEntry(volume.fat, c))) return {chain};
+  }
+}
+
 DosResult<std::vector<uint32_t>> DisketteDrive::DirectorySectors(const Volume& volume,
                                                                  uint16_t cluster) {
+  using Result = DosResult<std::vector<uint32_t>>;
   const Fat12Layout& l = volume.layout;
   std::vector<uint32_t> sectors;
   if (cluster == 0) {
     for (uint32_t s = 0; s < l.root_sectors(); ++s) sectors.push_back(l.first_root() + s);
     return {sectors};
   }
-  for (uint32_t steps = 0; cluster >= 2 && cluster < l.clusters + 2u && steps < l.clusters;
-       ++steps) {
-    for (uint32_t s = 0; s < l.sectors_per_cluster; ++s) sectors.push_back(l.SectorOf(cluster) + s);
-    cluster = FatEntry(volume.fat, cluster);
+  auto chain = ChainOf(volume, cluster);
+  if (!chain.ok()) return Result::Fail(chain.error);
+  for (uint16_t c : chain.value) {
+    for (uint32_t s = 0; s < l.sectors_per_cluster; ++s) sectors.push_back(l.SectorOf(c) + s);
   }
   return {sectors};
 }
@@ -217,6 +236,7 @@ uint16_t DisketteDrive::DeleteEntry(const Volume& volume, Slot slot) {
 
 uint16_t DisketteDrive::DropLongName(const Volume& volume, uint16_t directory, Slot slot) {
   auto sectors = DirectorySectors(volume, directory);
+  if (!sectors.ok()) return sectors.error;
   const std::vector<uint32_t>& list = sectors.value;
   auto at = std::find(list.begin(), list.end(), slot.sector);
   if (at == list.end()) return kErrorNone;
@@ -251,6 +271,7 @@ DosResult<DisketteDrive::Found> DisketteDrive::Find(Volume& volume, const DosPat
   for (size_t i = 0; i < path.size(); ++i) {
     bool last = i + 1 == path.size();
     auto sectors = DirectorySectors(volume, found.directory);
+    if (!sectors.ok()) return DosResult<Found>::Fail(sectors.error);
     std::optional<Slot> slot;
     DirectoryEntry entry;
     uint8_t buffer[kSectorBytes];
@@ -298,15 +319,12 @@ uint16_t DisketteDrive::Allocate(Volume& volume, uint16_t after) {
   return 0;
 }
 
-void DisketteDrive::FreeChain(Volume& volume, uint16_t cluster) {
-  for (uint32_t steps = 0;
-       cluster >= 2 && cluster < volume.layout.clusters + 2u && steps < volume.layout.clusters;
-       ++steps) {
-    uint16_t next = FatEntry(volume.fat, cluster);
-    SetFatEntry(volume.fat, cluster, kFreeCluster);
-    volume.fat_changed = true;
-    cluster = next;
-  }
+uint16_t DisketteDrive::FreeChain(Volume& volume, uint16_t cluster) {
+  auto chain = ChainOf(volume, cluster);
+  if (!chain.ok()) return chain.error;
+  for (uint16_t c : chain.value) SetFatEntry(volume.fat, c, kFreeCluster);
+  if (!chain.value.empty()) volume.fat_changed = true;
+  return kErrorNone;
 }
 
 uint16_t DisketteDrive::ZeroCluster(const Volume& volume, uint16_t cluster) {
@@ -317,6 +335,7 @@ uint16_t DisketteDrive::ZeroCluster(const Volume& volume, uint16_t cluster) {
 
 DosResult<DisketteDrive::Slot> DisketteDrive::FreeSlot(Volume& volume, uint16_t directory) {
   auto sectors = DirectorySectors(volume, directory);
+  if (!sectors.ok()) return DosResult<Slot>::Fail(sectors.error);
   uint8_t buffer[kSectorBytes];
   for (uint32_t sector : sectors.value) {
     uint16_t error = ReadSectors(&volume, sector, 1, buffer);
@@ -328,10 +347,10 @@ DosResult<DisketteDrive::Slot> DisketteDrive::FreeSlot(Volume& volume, uint16_t 
   }
   // The root has a fixed size; a subdirectory grows by a cleared cluster.
   if (directory == 0) return DosResult<Slot>::Fail(kErrorAccessDenied);
-  uint16_t last = directory;
-  while (!IsEndOfChain(FatEntry(volume.fat, last)) && FatEntry(volume.fat, last) >= 2) {
-    last = FatEntry(volume.fat, last);
-  }
+  // The directory's sectors end with its last cluster's.
+  const Fat12Layout& l = volume.layout;
+  auto last =
+      static_cast<uint16_t>((sectors.value.back() - l.first_data()) / l.sectors_per_cluster + 2);
   uint16_t added = Allocate(volume, last);
   if (added == 0) return DosResult<Slot>::Fail(kErrorAccessDenied);
   uint16_t error = ZeroCluster(volume, added);
@@ -366,6 +385,7 @@ DosResult<std::shared_ptr<const DirectoryListing>> DisketteDrive::List(const Dos
   }
   auto listing = std::make_shared<DisketteListing>();
   auto sectors = DirectorySectors(volume.value, cluster);
+  if (!sectors.ok()) return Result::Fail(sectors.error);
   uint8_t buffer[kSectorBytes];
   for (uint32_t sector : sectors.value) {
     uint16_t error = ReadSectors(&volume.value, sector, 1, buffer);
@@ -423,7 +443,8 @@ DosResult<std::unique_ptr<OpenFile>> DisketteDrive::Create(const DosPath& path,
     if (entry.attributes & (kAttributeDirectory | kAttributeReadOnly)) {
       return Result::Fail(kErrorAccessDenied);
     }
-    FreeChain(v, entry.cluster);
+    uint16_t error = FreeChain(v, entry.cluster);
+    if (error != kErrorNone) return Result::Fail(error);
     slot = *f.slot;
   } else {
     auto free = FreeSlot(v, f.directory);
@@ -452,8 +473,8 @@ DosStatus DisketteDrive::Delete(const DosPath& path) {
   if (!f.slot) return {kErrorFileNotFound};
   const DirectoryEntry& e = f.entry;
   if (e.attributes & (kAttributeDirectory | kAttributeReadOnly)) return {kErrorAccessDenied};
-  FreeChain(v, e.cluster);
-  uint16_t error = DropLongName(v, f.directory, *f.slot);
+  uint16_t error = FreeChain(v, e.cluster);
+  if (error == kErrorNone) error = DropLongName(v, f.directory, *f.slot);
   if (error == kErrorNone) error = DeleteEntry(v, *f.slot);
   if (error == kErrorNone) error = WriteFat(v);
   return {error};
@@ -477,6 +498,11 @@ DosStatus DisketteDrive::Rename(const DosPath& from, const DosPath& to) {
     return {kErrorAccessDenied};
   }
   entry.name = to.back();
+  // A directory that moves has its ".." changed, in its first cluster.
+  if (directory && source.value.directory != target.value.directory) {
+    auto chain = ChainOf(v, entry.cluster);
+    if (!chain.ok() || chain.value.empty()) return {kErrorSectorNotFound};
+  }
   // A long name of other systems does not name the renamed entry.
   uint16_t dropped = DropLongName(v, source.value.directory, *source.value.slot);
   if (dropped != kErrorNone) return {dropped};
@@ -551,6 +577,7 @@ DosStatus DisketteDrive::RemoveDirectory(const DosPath& path) {
     return {kErrorPathNotFound};
   }
   auto sectors = DirectorySectors(v, f.entry.cluster);
+  if (!sectors.ok()) return {sectors.error};
   uint8_t buffer[kSectorBytes];
   for (uint32_t sector : sectors.value) {
     uint16_t error = ReadSectors(&v, sector, 1, buffer);
@@ -562,8 +589,8 @@ DosStatus DisketteDrive::RemoveDirectory(const DosPath& path) {
       return {kErrorAccessDenied};
     }
   }
-  FreeChain(v, f.entry.cluster);
-  uint16_t error = DropLongName(v, f.directory, *f.slot);
+  uint16_t error = FreeChain(v, f.entry.cluster);
+  if (error == kErrorNone) error = DropLongName(v, f.directory, *f.slot);
   if (error == kErrorNone) error = DeleteEntry(v, *f.slot);
   if (error == kErrorNone) error = WriteFat(v);
   return {error};
@@ -586,16 +613,6 @@ DosResult<DisketteDrive::Volume> DisketteDrive::File::Same() {
     return DosResult<Volume>::Fail(kInvalidDiskChange);
   }
   return volume;
-}
-
-std::vector<uint16_t> DisketteDrive::File::Chain(const Volume& volume) const {
-  std::vector<uint16_t> chain;
-  uint16_t c = entry_.cluster;
-  while (c >= 2 && c < volume.layout.clusters + 2u && chain.size() < volume.layout.clusters) {
-    chain.push_back(c);
-    c = FatEntry(volume.fat, c);
-  }
-  return chain;
 }
 
 uint16_t DisketteDrive::File::Transfer(const Volume& volume, const std::vector<uint16_t>& chain,
@@ -653,7 +670,9 @@ DosResult<uint16_t> DisketteDrive::File::Read(void* buffer, uint16_t count) {
   if (!volume.ok()) return DosResult<uint16_t>::Fail(volume.error);
   if (position_ >= entry_.size || count == 0) return {0};
   uint32_t n = std::min<uint32_t>(count, entry_.size - position_);
-  std::vector<uint16_t> chain = Chain(volume.value);
+  auto clusters = drive_.ChainOf(volume.value, entry_.cluster);
+  if (!clusters.ok()) return DosResult<uint16_t>::Fail(clusters.error);
+  const std::vector<uint16_t>& chain = clusters.value;
   uint32_t held = static_cast<uint32_t>(chain.size()) * volume.value.layout.cluster_bytes();
   if (position_ + n > held) n = held > position_ ? held - position_ : 0;
   if (n == 0) return {0};
@@ -670,16 +689,17 @@ DosResult<uint16_t> DisketteDrive::File::Write(const void* buffer, uint16_t coun
   if (!volume.ok()) return DosResult<uint16_t>::Fail(volume.error);
   Volume& v = volume.value;
   uint32_t cluster_bytes = v.layout.cluster_bytes();
-  std::vector<uint16_t> chain = Chain(v);
+  auto clusters = drive_.ChainOf(v, entry_.cluster);
+  if (!clusters.ok()) return DosResult<uint16_t>::Fail(clusters.error);
+  std::vector<uint16_t>& chain = clusters.value;
   uint64_t end = uint64_t{position_} + count;
   size_t needed = static_cast<size_t>((end + cluster_bytes - 1) / cluster_bytes);
   if (count == 0 && needed < chain.size()) {
     // Cut the file at the current position.
+    for (size_t i = needed; i < chain.size(); ++i) SetFatEntry(v.fat, chain[i], kFreeCluster);
     if (needed == 0) {
-      drive_.FreeChain(v, entry_.cluster);
       entry_.cluster = 0;
     } else {
-      drive_.FreeChain(v, chain[needed]);
       SetFatEntry(v.fat, chain[needed - 1], kEndOfChain);
     }
     chain.resize(needed);

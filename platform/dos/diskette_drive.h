@@ -66,6 +66,9 @@ class DisketteDrive : public Drive {
   uint16_t Sectors(const Volume* volume, uint32_t sector, uint32_t count, uint8_t* read_into,
                    const uint8_t* write_from);
   uint16_t WriteFat(Volume& volume);
+  // The clusters of the chain that starts at `first` (none for 0), in order;
+  // a chain that leaves the disk or comes back on itself fails.
+  DosResult<std::vector<uint16_t>> ChainOf(const Volume& volume, uint16_t first);
   // The sectors of a directory (0: the root), in order.
   DosResult<std::vector<uint32_t>> DirectorySectors(const Volume& volume, uint16_t cluster);
   DosResult<Found> Find(Volume& volume, const DosPath& path);
@@ -80,7 +83,8 @@ class DisketteDrive : public Drive {
   uint16_t DropLongName(const Volume& volume, uint16_t directory, Slot slot);
   // A free cluster, taken as the end of a chain; 0 when the disk is full.
   uint16_t Allocate(Volume& volume, uint16_t after);
-  void FreeChain(Volume& volume, uint16_t cluster);
+  // Frees a whole chain, or nothing when it is damaged.
+  uint16_t FreeChain(Volume& volume, uint16_t cluster);
   uint16_t ZeroCluster(const Volume& volume, uint16_t cluster);
 
   DisketteController& bios_;

@@ -10,6 +10,7 @@
 
 #include "platform/bios/diskette_controller.h"
 #include "platform/dos/diskette_drive.h"
+#include "platform/dos/drive_substitution.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/drive_map.h"
@@ -144,6 +145,7 @@ DosFiles::DosFiles(Machine& m, ExtendedError& error)
       break;
     }
   }
+  ApplyDriveSubstitutions(m.memory(), drives);
   if (joining) {
     kernel.set_alias_book(aliases->descriptor());
     return;

@@ -1,3 +1,4 @@
+#include "platform/dos/console_device.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_state.h"
@@ -79,6 +80,7 @@ DosResult<uint16_t> Dos::Read(uint16_t handle, void* buffer, uint16_t count) {
     if (uint8_t redirected =
             RedirectedStandardHandle(machine_.memory(), state_->current_psp, handle))
       return ReadStandardFile(*this, machine_.memory(), redirected, buffer, count);
+    if (handle == 0) return ReadConsole(machine_, buffer, count);
     return {0};
   }
   OpenFile* file = FileOf(files, handle);

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
+#include "platform/dos/drive_substitution.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
@@ -336,6 +337,8 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
                          memory.ReadWord(child.value, psp::kCriticalVector + 2)});
   (void)MemoryArena(memory).FreeOwnedBy(child.value);
   state_->current_psp = parent;
+  // A program of the session may have run SUBST or JOIN.
+  if (handoff) RefreshDriveSubstitutions(memory, state_->files->drives);
   if (!handoff) {
     if (!outcome.final_directory.empty())
       FollowHostDirectory(*this, *state_, outcome.final_directory);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/dosutil/boot_sector.h"
-#include "shell/dosutil/format_tracks.h"
+#include "shell/formatting/format_tracks.h"
+#include "shell/formatting/system_area.h"
 #include "shell/files/drive_status.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
@@ -16,9 +16,6 @@
 
 namespace korvane {
 namespace {
-
-constexpr uint16_t kSectorBytes = 512;
-constexpr uint8_t kDriveWithGeometry = 0x80;
 
 // The form that asks for the drive.
 char g_driveText[2];
@@ -88,48 +85,13 @@ const char* DisketteStatusText(uint8_t status) {
   return "Unknown diskette error";
 }
 
-// Writes the two FATs, the cleared root directory and the boot sector of the
-// formatted diskette; 0 or the BIOS status of the write that failed.
-uint8_t WriteSystemArea(const MediaEntry& media) {
-  FormatState& state = TheFormatState();
-  uint16_t sector = 1;
-  for (int copy = 0; copy < 2; ++copy) {
-    for (uint16_t s = 0; s < media.sectorsPerFat; ++s, ++sector) {
-      uint8_t status = WriteSector(state.drive, sector, state.fat + s * kSectorBytes);
-      if (status != 0) return status;
-    }
-  }
-  auto* buffer = static_cast<uint8_t*>(MemAlloc(kSectorBytes));
-  uint8_t status = 0;
-  for (uint16_t s = 0; s < media.rootDirSectors && status == 0; ++s, ++sector) {
-    status = WriteSector(state.drive, sector, buffer);
-  }
-  if (status == 0) {
-    BuildBootSector(media, buffer);
-    status = WriteSector(state.drive, 0, buffer);
-  }
-  Free(buffer);
-  return status;
-}
-
 // Formats the diskette in the drive named by `letter`, from the drive
 // type on; the formatting window is on the screen. False when the drive is
 // none that Korvane can format.
 bool FormatDiskette(char letter) {
   FormatState& state = TheFormatState();
   state.drive = static_cast<uint8_t>(letter - 'A');
-  uint8_t type = letter >= 'A' && letter <= 'Z' ? DriveType(state.drive) : 0;
-  uint16_t index = type;
-  if (type == kDriveWithGeometry) {
-    const uint32_t total =
-        uint32_t{state.lastHead + 1u} * (state.lastCylinder + 1u) * state.sectorsPerTrack;
-    index = 0;
-    for (uint16_t i = 1; i <= 4; ++i) {
-      if (kMediaTable[i].totalSectors == total) index = i;
-    }
-  } else if (index > 4) {
-    index = 0;
-  }
+  const uint16_t index = letter >= 'A' && letter <= 'Z' ? MediaIndexOf(state.drive) : 0;
   if (index == 0) {
     ShowError("Korvane can't format the drive you specified.");
     return false;

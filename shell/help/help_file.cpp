@@ -152,10 +152,16 @@ bool OpenHelpFile(const char* programDirectory) {
   // code tree), or none, and F1 says "No help available".
   // The line buffer then holds that one line.
   if (!complete && trees.firstTopic == nullptr) trees.lineCount = 1;
+  help.lineBuffer =
+      static_cast<char*>(Alloc(static_cast<size_t>(trees.lineCount) * help_format::kLineStride));
+  // So does a line count too large for the memory: the topics are dropped.
+  if (help.lineBuffer == nullptr) {
+    trees.firstTopic = nullptr;
+    trees.lineCount = 1;
+    help.lineBuffer = static_cast<char*>(MemAlloc(help_format::kLineStride));
+  }
   help.stream = stream;
   help.trees = trees;
-  help.lineBuffer =
-      static_cast<char*>(MemAlloc(static_cast<size_t>(trees.lineCount) * help_format::kLineStride));
   return true;
 }
 

@@ -55,7 +55,8 @@ void BuildMenus(Menu* root) {
     pending.pop_back();
     BuildMenu(menu, Numbering::kRenumber);
     for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
-      if (item->type == kSubmenuItem) pending.push_back(item->data.submenu);
+      // The field lies unaligned in the record: it is copied, not bound.
+      if (item->type == kSubmenuItem) pending.push_back(static_cast<Menu*>(item->data.submenu));
     }
   }
 }

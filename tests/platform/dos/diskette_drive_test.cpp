@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bios/diskette_controller.h"
 #include "platform/machine.h"
@@ -281,6 +284,11 @@ TEST_F(DisketteDriveTest, AFullDisketteTakesAShortWrite) {
 TEST_F(DisketteDriveTest, FaultsAreCriticalErrors) {
   dos().SetVector(0x24, dos().AddressOf(FailCriticalError));
   std::vector<uint8_t> garbage(737'280, 0x00);
+  // A parameter block whose FAT lies at sector 60,000, cylinder 3,333.
+  std::vector<uint8_t> far = FormattedDiskette(DisketteType::k720K);
+  const uint8_t far_fields[][2] = {{0x0E, 0x60}, {0x0F, 0xEA}, {0x13, 0},   {0x14, 0},
+                                   {0x16, 8},    {0x20, 0xE8}, {0x21, 0xFD}};
+  for (const auto& field : far_fields) far[field[0]] = field[1];
   struct Case {
     const char* what;
     std::unique_ptr<MemoryDiskImage> image;
@@ -292,6 +300,8 @@ TEST_F(DisketteDriveTest, FaultsAreCriticalErrors) {
       {"never formatted", std::make_unique<MemoryDiskImage>(Medium::kBlank), false,
        kErrorGeneralFailure},
       {"no parameter block", std::make_unique<MemoryDiskImage>(garbage), false, kErrorUnknownMedia},
+      {"sectors past the last cylinder", std::make_unique<MemoryDiskImage>(far), true,
+       kErrorSectorNotFound},
       {"write-protected",
        std::make_unique<MemoryDiskImage>(FormattedDiskette(DisketteType::k720K), true), true,
        kErrorWriteProtect},
@@ -365,6 +375,89 @@ TEST(DisketteDrives, EveryTypeAndThePhantomDrive) {
     EXPECT_EQ(back, text);
     // The data is in the image file, where the FAT says.
     EXPECT_NE(scratch.ReadFile("disk.img").find(text.substr(0, 512)), std::string::npos);
+  }
+}
+
+// A damaged chain or start cluster is a sector DOS cannot find: every call
+// that walks it fails through the critical-error handler, and the diskette
+// stays as it was.
+TEST_F(DisketteDriveTest, DamagedChainsFailAndChangeNothing) {
+  dos().SetVector(0x24, dos().AddressOf(FailCriticalError));
+  // A:\SUB holds cluster 2 and is full (the dots and 30 files); DATA.TXT
+  // holds clusters 3 and 4.
+  ASSERT_TRUE(dos().MakeDirectory("A:\\SUB").ok());
+  for (int i = 0; i < 30; ++i) WriteFile(("A:\\SUB\\F" + std::to_string(i)).c_str(), "");
+  WriteFile("A:\\DATA.TXT", Pattern(1500));
+  const std::vector<uint8_t> sound = image_->bytes();
+  constexpr size_t kRoot = 7 * 512;  // SUB first, DATA.TXT second
+  constexpr size_t kStartCluster = 26;
+
+  using Call = std::function<uint16_t()>;
+  const Call create_in_sub = [&] { return dos().Create("A:\\SUB\\NEW.TXT", 0).error; };
+  const Call make_in_sub = [&] { return dos().MakeDirectory("A:\\SUB\\NEW").error; };
+  const Call move_into_sub = [&] { return dos().Rename("A:\\DATA.TXT", "A:\\SUB\\D.TXT").error; };
+  const Call remove_sub = [&] { return dos().RemoveDirectory("A:\\SUB").error; };
+  const Call read_data = [&] {
+    auto handle = dos().Open("A:\\DATA.TXT", 0);
+    char buffer[2000];
+    uint16_t error = dos().Read(handle.value, buffer, sizeof buffer).error;
+    EXPECT_TRUE(dos().Close(handle.value).ok());
+    return error;
+  };
+  const Call append_data = [&] {
+    auto handle = dos().Open("A:\\DATA.TXT", 2);
+    EXPECT_TRUE(dos().Seek(handle.value, 0, 2).ok());
+    uint16_t error = dos().Write(handle.value, "more", 4).error;
+    EXPECT_TRUE(dos().Close(handle.value).ok());
+    return error;
+  };
+  const Call delete_data = [&] { return dos().Delete("A:\\DATA.TXT").error; };
+  const Call replace_data = [&] { return dos().Create("A:\\DATA.TXT", 0).error; };
+  const std::vector<Call> sub_calls{create_in_sub, make_in_sub, move_into_sub, remove_sub};
+  const std::vector<Call> data_calls{read_data, append_data, delete_data, replace_data};
+
+  struct Case {
+    const char* what;
+    uint16_t fat_entry;  // 0: the FAT stays
+    uint16_t value;
+    size_t entry;  // the root entry whose start cluster is `value` (fat_entry 0)
+    const std::vector<Call>& calls;
+  };
+  const Case cases[] = {
+      {"SUB's chain loops", 2, 2, 0, sub_calls},
+      {"SUB's chain ends in a bad cluster", 2, kBadCluster, 0, sub_calls},
+      {"SUB starts beyond the disk", 0, 0xA551, 0, sub_calls},
+      {"DATA.TXT's chain comes back", 4, 3, 0, data_calls},
+      {"DATA.TXT's chain ends in a free cluster", 3, kFreeCluster, 0, data_calls},
+      {"DATA.TXT's chain leaves the disk", 3, 0xFF0, 0, data_calls},
+      {"DATA.TXT starts beyond the disk", 0, 0xA551, 1, data_calls},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> damaged = sound;
+    if (c.fat_entry != 0) {
+      for (size_t fat : {size_t{512}, size_t{4 * 512}}) {
+        std::vector<uint8_t> table(damaged.begin() + fat, damaged.begin() + fat + 3 * 512);
+        SetFatEntry(table, c.fat_entry, c.value);
+        std::copy(table.begin(), table.end(), damaged.begin() + fat);
+      }
+    } else {
+      uint8_t* start = damaged.data() + kRoot + c.entry * kEntryBytes + kStartCluster;
+      start[0] = static_cast<uint8_t>(c.value);
+      start[1] = static_cast<uint8_t>(c.value >> 8);
+    }
+    image_->bytes() = damaged;
+    for (size_t i = 0; i < c.calls.size(); ++i) {
+      critical_seen = {};
+      EXPECT_EQ(c.calls[i](), kErrorSectorNotFound) << c.what << ", call " << i;
+      EXPECT_EQ(critical_seen.info.error, kErrorSectorNotFound - kErrorWriteProtect)
+          << c.what << ", call " << i;
+    }
+    EXPECT_TRUE(image_->bytes() == damaged) << c.what;
+    // What the damage does not reach is still used.
+    EXPECT_TRUE(dos().GetFreeSpace(1).ok()) << c.what;
+    auto other = dos().Create("A:\\OTHER.TXT", 0);
+    ASSERT_TRUE(other.ok()) << c.what;
+    EXPECT_TRUE(dos().Close(other.value).ok());
   }
 }
 

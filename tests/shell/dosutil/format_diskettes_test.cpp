@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "shell/dosutil/format_tracks.h"
+#include "shell/formatting/format_tracks.h"
 #include "shell/ui/key_codes.h"
 #include "shell/ui/mouse.h"
 #include "tests/shell/dosutil/format_fixture.h"

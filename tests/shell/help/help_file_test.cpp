@@ -80,6 +80,19 @@ TEST_F(HelpFileTest, OpensTheFileAndLoadsTopicsThroughTheServiceLayer) {
   EXPECT_EQ(LastDosError, 0);
 }
 
+// A line count that no memory holds drops the topics: the file still opens
+// and every lookup says "No help available".
+TEST_F(HelpFileTest, ALineCountBeyondTheMemoryLeavesNoHelp) {
+  WriteHelpFile("@ 1\nThe main menu\n");
+  std::string bytes = dir_.ReadFile("KORVANE.HLP");
+  bytes[13] = bytes[14] = '\xFF';
+  dir_.WriteFile("KORVANE.HLP", bytes);
+  ASSERT_TRUE(OpenHelpFile("C:\\"));
+  EXPECT_EQ(TheHelpFile().trees.lineCount, 1);
+  EXPECT_EQ(Load({1}, 1), (std::vector<std::string>{"No help available"}));
+  EXPECT_EQ(LastDosError, 0);
+}
+
 // A file cut at any byte still opens, unreported, and answers every lookup
 // with what the cut spared of its text, or "No help available".
 TEST_F(HelpFileTest, AFileCutAnywhereOpensAndAnswersWhatItCan) {

@@ -155,6 +155,20 @@ TEST_F(ShellStartTest, FatalStartUpErrorsAreWrittenOnAPlainScreen) {
   }
 }
 
+// A help file whose header asks for more lines than memory holds costs only
+// the help: the shell starts, and F1 says so.
+TEST_F(ShellStartTest, AHelpLineCountBeyondTheMemoryLeavesTheShell) {
+  WriteSet("", "KORVANE.SET", kOneProgram);
+  std::string help = dir_.ReadFile("KORVANE.HLP");
+  help[13] = help[14] = '\xFF';
+  dir_.WriteFile("KORVANE.HLP", help);
+  Boot();
+  Keys({key::kF1});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("No help available"));
+  EXPECT_FALSE(Shown("not enough memory"));
+}
+
 // A set with a program three submenus deep, between two others.
 constexpr char kDeepSet[] =
     "program Top = ,N,top\n"

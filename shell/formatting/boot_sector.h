@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/dosutil/format_tracks.h"
+#include "shell/formatting/format_tracks.h"
 
 namespace korvane {
 

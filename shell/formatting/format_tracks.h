@@ -74,4 +74,9 @@ void SetFatEntry(uint8_t* fat, uint16_t n, uint16_t value);
 // Rewrites the percentage of the progress line and shows the line.
 void Progress(uint16_t percent);
 
+// What FormatAllTracks calls after each cylinder; Progress unless a program
+// that shows its progress elsewhere (the FORMAT command) sets its own.
+using ProgressHandler = void (*)(uint16_t percent);
+void SetProgressHandler(ProgressHandler handler);
+
 }  // namespace korvane

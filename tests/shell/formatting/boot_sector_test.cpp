@@ -1,4 +1,4 @@
-#include "shell/dosutil/boot_sector.h"
+#include "shell/formatting/boot_sector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/dosutil/boot_sector.h"
+#include "shell/formatting/boot_sector.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ namespace {
 
 // The template, assembled from boot_sector.asm at build time.
 constexpr uint8_t kTemplate[512] = {
-#include "shell/dosutil/boot_sector_bytes.inc"
+#include "shell/formatting/boot_sector_bytes.inc"
 };
 
 void PutWord(uint8_t* p, uint16_t v) {

@@ -1,4 +1,4 @@
-#include "shell/dosutil/format_tracks.h"
+#include "shell/formatting/format_tracks.h"
 
 #include "platform/machine.h"
 #include "platform/pc/registers.h"
@@ -14,6 +14,7 @@ namespace korvane {
 namespace {
 
 FormatState g_format;
+ProgressHandler g_progress = &Progress;
 
 constexpr int kTries = 5;
 constexpr uint16_t kBadClusterEntry = 0xFF7;
@@ -100,7 +101,7 @@ int FormatTracks() {
       }
       if (CancelAsked()) return kFormatCancelled;
     }
-    Progress(static_cast<uint16_t>(cylinder * 100 / g_format.lastCylinder));
+    g_progress(static_cast<uint16_t>(cylinder * 100 / g_format.lastCylinder));
   }
   return kFormatDone;
 }
@@ -215,6 +216,10 @@ void SetFatEntry(uint8_t* fat, uint16_t n, uint16_t value) {
                           : static_cast<uint16_t>((old & 0xF000) | (value & 0x0FFF));
   word[0] = static_cast<uint8_t>(next);
   word[1] = static_cast<uint8_t>(next >> 8);
+}
+
+void SetProgressHandler(ProgressHandler handler) {
+  g_progress = handler;
 }
 
 void Progress(uint16_t percent) {

@@ -1,0 +1,3 @@
+path=c:\dos ;c:\tools
+KORVANE
+
