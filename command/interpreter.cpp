@@ -390,7 +390,20 @@ std::string Interpreter::PipeFileName() {
     directory = dos.DosPathOf(host_temp);
   }
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
-  return directory + "%PIPE" + std::to_string(++pipe_serial_ % 1000) + ".$$$";
+  // Another session may pipe through the same directory at the same time
+  // (the host's temporary directory is everybody's): a name that is taken
+  // is passed over, and the one chosen is made at once so that it stays ours.
+  std::string name;
+  for (int tries = 0; tries < 1000; ++tries) {
+    name = directory + "%PIPE" + std::to_string(++pipe_serial_ % 1000) + ".$$$";
+    if (dos.GetAttributes(name.c_str()).ok()) continue;
+    auto made = dos.Create(name.c_str(), 0);
+    if (made.ok()) {
+      (void)dos.Close(made.value);
+      break;
+    }
+  }
+  return name;
 }
 
 void Interpreter::RunPipeline(const Pipeline& pipeline, std::string_view line, Streams* outer) {

@@ -454,6 +454,7 @@ void Bios::Video(Registers& r) {
       }
       break;
     default:
+      TextOutput(r);
       break;
   }
 }

@@ -109,6 +109,9 @@ class Bios {
   // since it last waited or the screen was last sent.
   void RefreshWhileWorking();
   uint16_t ActiveSegment() const;
+  // The text output services of interrupt 10h that DOS programs call
+  // (characters at the cursor, teletype, strings).
+  void TextOutput(Registers& r);
   uint8_t ReadColorStatus();
 
   Machine& machine_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ class DosFiles {
   uint8_t* transfer_area = nullptr;
   std::array<uint8_t, 128> own_transfer_area{};
   std::vector<Registered> handlers;
+  // While a program runs on the PC's processor: where device failures go
+  // that no handler of this process takes (its INT 24h, or the PC's prompt).
+  std::function<CriticalAction(const CriticalErrorInfo&)> program_critical_error;
   std::vector<SearchDirectory> searches;
   std::unordered_map<std::string, uint32_t> search_ids;
   std::vector<uint32_t> held;  // ids whose snapshot is kept, at most kHeldSnapshots

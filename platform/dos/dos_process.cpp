@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cpu/pc_program.h"
+#include "platform/dos/child_process.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_state.h"
@@ -106,10 +108,8 @@ void Dos::SetCurrentPsp(uint16_t psp) {
   state_->current_psp = psp;
 }
 
-// Builds the child's environment and PSP in the chain, as 4B00h does before
-// it loads the program: `program` is the path put behind the environment.
-static DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent,
-                                       const std::string& program, uint16_t environment_source) {
+DosResult<uint16_t> CreateChild(Machine& machine, uint16_t parent, const std::string& program,
+                                uint16_t environment_source) {
   PcMemory& memory = machine.memory();
   MemoryArena arena(memory);
   if (environment_source == 0) environment_source = memory.ReadWord(parent, psp::kEnvironment);
@@ -241,6 +241,8 @@ static void KeepCurrentDirectoriesExisting(DosFiles& files) {
 // Runs a program as a host process in the DOS way and waits for it to end.
 DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   machine_.bios().NoteServiceCall();
+  // A DOS program runs on the PC's own processor, in this process.
+  if (std::optional<DosStatus> status = ExecInPc(machine_, *state_, program, block)) return *status;
   PcMemory& memory = machine_.memory();
   const std::vector<std::string>& options_environment = machine_.options().environment;
   std::string host_shell =

@@ -40,7 +40,9 @@ CriticalAction DosFiles::CriticalError(const CriticalErrorInfo& info) {
   PcMemory& memory = machine.memory();
   FarPtr vector{memory.ReadWord(0, 0x24 * 4), memory.ReadWord(0, 0x24 * 4 + 2)};
   const Registered* handler = HandlerAt(vector);
-  if (handler == nullptr || handler->critical == nullptr) return CriticalAction::kFail;
+  if (handler == nullptr || handler->critical == nullptr) {
+    return program_critical_error ? program_critical_error(info) : CriticalAction::kFail;
+  }
   return handler->critical(info);
 }
 

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -27,9 +29,14 @@ constexpr int64_t kRacyNanoseconds = 50'000'000;
 // reads each directory once; only the most recent few keep their directory
 // open (the host's limit on open descriptors).
 constexpr size_t kCachedDirectories = 4096;
-// A directory larger than this (by the host's measure of its size) is not
-// read to look up one name: its few spellings are looked up on the host.
+// A directory larger than this (by the host's measure of its size), on a
+// file system of this machine, is not read to look up one name: each host
+// name that can be that name is looked up on the host instead. One such
+// lookup takes about as long as reading kBytesPerLookup bytes of directory
+// (less when the host has looked the name up before, more when it has not);
+// past a read's worth of them the directory is read and kept.
 constexpr off_t kLargeDirectoryBytes = 64 * 1024;
+constexpr off_t kBytesPerLookup = 128;
 constexpr size_t kOpenDirectories = 64;
 
 struct FcbNameHash {
@@ -97,6 +104,26 @@ EntryDetails DetailsOf(const struct stat& st, uint8_t listed_attributes, bool re
   if (read_only_fs || !Writable(st)) d.attributes |= kAttributeReadOnly;
   d.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
   return d;
+}
+
+// Whether `fs` is a file system of another machine, where each name looked
+// up may be a round trip while a directory is read in a few.
+bool OverTheNetwork(const struct statfs& fs) {
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // A handle opened the other way round is "access denied" to DOS.
@@ -474,11 +501,25 @@ class HostListing : public DirectoryListing {
     return listing;
   }
 
+  // The number of host names that upper-case to the DOS name `name`, which
+  // has no '~', and to the name without ".EXE" for a program's: what
+  // Spellings looks up at most.
+  static size_t SpellingCount(const FcbName& name) {
+    const FcbName base = BaseOf(name);
+    size_t count = size_t{1} << Letters(FromFcbName(name)).size();
+    if (std::string_view(name.data() + 8, 3) == "EXE") {
+      count += size_t{1} << Letters(FromFcbName(base)).size();
+    }
+    return count;
+  }
+
   // The entries of the directory that could have the DOS name `name`, which
-  // has no '~': its spellings with each part in upper or lower case or
-  // capitalised (and a program's without ".EXE"). Not the directory's
-  // listing: it answers for `name` alone, and is neither kept nor searched.
-  // A host name of another mixed case is found once the directory is listed.
+  // has no '~', found without reading the directory: every host name that
+  // upper-cases to the name (then, for a program's name, to the name without
+  // ".EXE") is looked up on the host in byte order, up to the first that the
+  // full view gives the name, so the answer is the full view's. Not the
+  // directory's listing: it answers for `name` alone, and is neither kept nor
+  // searched.
   static std::shared_ptr<HostListing> Spellings(const struct stat& dir_stat, bool read_only_fs,
                                                 std::shared_ptr<const HostMounts> mounts,
                                                 const std::string& root,
@@ -487,31 +528,32 @@ class HostListing : public DirectoryListing {
                                                 const FcbName& name) {
     auto listing =
         Of(dir_stat, read_only_fs, std::move(mounts), root, host_directory, std::move(book));
-    // Each part upper-case, lower-case or capitalised ("Readme.txt").
-    auto forms = [](const std::string& part) {
-      std::string capitalised = Lower(part);
-      if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
-      return std::vector<std::string>{Upper(part), Lower(part), capitalised};
-    };
-    const std::string base = FromFcbName(BaseOf(name));
-    const std::string extension =
-        FromFcbName(name).substr(std::min(base.size() + 1, FromFcbName(name).size()));
-    std::vector<std::string> spellings;
-    for (const std::string& b : forms(base)) {
-      if (extension.empty()) spellings.push_back(b);
-      for (const std::string& e :
-           extension.empty() ? std::vector<std::string>{} : forms(extension)) {
-        spellings.push_back(b + "." + e);
-      }
-      if (extension == "EXE") spellings.push_back(b);
-    }
-    std::sort(spellings.begin(), spellings.end());
-    spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
-    for (const std::string& spelling : spellings) {
-      struct stat st {};
-      if (lstat(Join(host_directory, spelling).c_str(), &st) == 0) {
+    listing->opened.fd = ::open(host_directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Whether a spelling of `text` names the entry that FindDirect settles on.
+    auto found = [&](const std::string& text, bool programs) {
+      const std::vector<size_t> letters = Letters(text);
+      std::string spelling = text;
+      // Upper-case letters come before lower-case ones: counting up with the
+      // first letter as the highest bit goes through the spellings in byte
+      // order.
+      for (uint32_t lower = 0; lower < (1u << letters.size()); ++lower) {
+        for (size_t j = 0; j < letters.size(); ++j) {
+          const bool down = (lower >> (letters.size() - 1 - j)) & 1;
+          spelling[letters[j]] = static_cast<char>(text[letters[j]] + (down ? 'a' - 'A' : 0));
+        }
+        struct stat st {};
+        if (!listing->LinkStat(spelling, st)) continue;
+        const size_t entry = listing->entries.size();
         listing->entries.push_back({spelling, DT_UNKNOWN, false, false, false});
+        if (listing->Listed(entry) && listing->BareProgram(entry) == programs &&
+            !listing->ShownAlias(entry)) {
+          return true;
+        }
       }
+      return false;
+    };
+    if (!found(FromFcbName(name), false) && std::string_view(name.data() + 8, 3) == "EXE") {
+      found(FromFcbName(BaseOf(name)), true);
     }
     return listing;
   }
@@ -563,6 +605,15 @@ class HostListing : public DirectoryListing {
     listing->racy = Nanoseconds(Now()) - Nanoseconds(dir_stat.st_mtim) < kRacyNanoseconds;
     listing->read_only_fs = read_only_fs;
     return listing;
+  }
+
+  // Where `text` has upper-case letters.
+  static std::vector<size_t> Letters(std::string_view text) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] >= 'A' && text[i] <= 'Z') at.push_back(i);
+    }
+    return at;
   }
 
   static std::string Upper(std::string text) {
@@ -635,6 +686,12 @@ class HostListing : public DirectoryListing {
       }
     }
     return e.type != DT_UNKNOWN;
+  }
+
+  // The entry `host` itself, a link not followed.
+  bool LinkStat(const std::string& host, struct stat& st) const {
+    if (opened.fd >= 0) return fstatat(opened.fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return lstat(Join(directory, host).c_str(), &st) == 0;
   }
 
   bool StatEntry(size_t entry, struct stat& st) const {
@@ -785,6 +842,7 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListHost(const std::string& h
   if (!listing) return Result::Fail(DosErrorFromErrno(errno, PathPart::kDirectory));
   if (cache_.size() >= kCachedDirectories) cache_.clear();
   cache_.emplace(host_directory, listing);
+  looked_up_.erase(host_directory);
   KeepOpen(listing);
   return {listing};
 }
@@ -800,13 +858,20 @@ DosResult<std::shared_ptr<HostListing>> HostDrive::ListFor(const std::string& ho
                                                            const FcbName& name) {
   if (std::memchr(name.data(), '~', name.size()) == nullptr && !cache_.contains(host_directory)) {
     struct stat st {};
+    struct statfs fs {};
     if (stat(host_directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_size > kLargeDirectoryBytes) {
-      if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
-      struct statvfs vfs {};
-      bool read_only_fs = statvfs(host_directory.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
-      return {
-          HostListing::Spellings(st, read_only_fs, mounts_, root_, host_directory, book_, name)};
+        st.st_size > kLargeDirectoryBytes && statfs(host_directory.c_str(), &fs) == 0 &&
+        !OverTheNetwork(fs)) {
+      if (looked_up_.size() >= kCachedDirectories) looked_up_.clear();
+      size_t& spent = looked_up_[host_directory];
+      const size_t needed = HostListing::SpellingCount(name);
+      if (spent + needed <= static_cast<size_t>(st.st_size / kBytesPerLookup)) {
+        spent += needed;
+        if (!mounts_) mounts_ = HostMounts::Read(mount_table_);
+        const bool read_only_fs = (fs.f_flags & ST_RDONLY) != 0;
+        return {
+            HostListing::Spellings(st, read_only_fs, mounts_, root_, host_directory, book_, name)};
+      }
     }
   }
   return ListHost(host_directory);

@@ -90,6 +90,8 @@ class HostDrive : public Drive {
   std::shared_ptr<AliasBook> book_;
   std::shared_ptr<const HostMounts> mounts_;
   std::unordered_map<std::string, std::shared_ptr<HostListing>> cache_;
+  // Host names looked up one by one in large directories not read (ListFor).
+  std::unordered_map<std::string, size_t> looked_up_;
   std::deque<std::shared_ptr<HostListing>> open_;  // oldest first
 };
 

@@ -56,12 +56,15 @@ HeadlessConsole::HeadlessConsole(int script_fd, int pipe_fd, std::string screen_
 
 HeadlessConsole::~HeadlessConsole() {
   // The program ends: its last screen stays readable (a fatal message).
-  if (!LastDumpShows(cells_.data())) AppendScreen(cells_.data(), end_line_);
+  if (!LastDumpShows(cells_.data())) AppendScreen(cells_.data(), kDumpEnd);
 }
 
+// Dumped at once: a DOS program ends inside the process that started it,
+// which goes on drawing.
 void HeadlessConsole::Ended(std::string_view program, int exit_code) {
-  end_line_ =
+  const std::string end_line =
       std::string(kDumpEnd) + " end " + std::string(program) + " " + std::to_string(exit_code);
+  if (!LastDumpShows(cells_.data())) AppendScreen(cells_.data(), end_line);
 }
 
 void HeadlessConsole::Show(const uint8_t* cells, const CursorState&, const PointerState&) {

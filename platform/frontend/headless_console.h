@@ -104,7 +104,6 @@ class HeadlessConsole : public Console {
   std::deque<Step> steps_;
   off_t line_end_ = -1;
   bool ended_ = false;
-  std::string end_line_ = "----";
 };
 
 }  // namespace platform

@@ -126,11 +126,16 @@ void Suppress(const char* name) {
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) *value = '\0';
 }
 
-void RemoveAll(std::string& text, const std::string& part) {
+void ReplaceAll(std::string& text, const std::string& part, const std::string& by) {
   if (part.empty()) return;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
-    text.erase(at, part.size());
+    text.replace(at, part.size(), by);
+    at += by.size();
   }
+}
+
+void RemoveAll(std::string& text, const std::string& part) {
+  ReplaceAll(text, part, "");
 }
 
 // Whether two pointers look the same on the screen (a hidden one is nowhere).
@@ -262,10 +267,20 @@ void TerminalConsole::StartCurses() {
     leave_alternate_ = TerminalString("rmcup");
     Suppress("smcup");
     Suppress("rmcup");
+    const std::string reset = TerminalString("sgr0");
+    if (reset.ends_with("\x1b[m") || reset.ends_with("\x1b[0m")) {
+      reset_colors_then_attributes_ = TerminalString("op");
+      if (!reset_colors_then_attributes_.empty()) reset_colors_then_attributes_ += reset;
+      reset_attributes_ = reset;
+    }
     if (has_color_) {
       start_color();
       bright_colors_ = COLORS >= 16 && COLOR_PAIRS > 128;
       if (bright_colors_) {
+        // Every cell of the PC's screen has a pair of its own here, so pair 0
+        // (the margins, and what ncurses gives back after each drawing) can
+        // be the terminal's own colours, which one reset restores.
+        use_default_colors();
         for (int fg = 0; fg < 16; ++fg) {
           for (int bg = 0; bg < 8; ++bg) {
             short foreground =
@@ -329,6 +344,10 @@ void TerminalConsole::ForwardCursesOutput() {
   output.resize(static_cast<size_t>(got));
   RemoveAll(output, enter_alternate_);
   RemoveAll(output, leave_alternate_);
+  // ncurses ends a drawing by giving back the terminal's colours and then
+  // its attributes; an attribute reset that is the standard select graphic
+  // rendition 0 gives back the colours as well.
+  ReplaceAll(output, reset_colors_then_attributes_, reset_attributes_);
   WriteTerminal(output);
 }
 

@@ -109,6 +109,9 @@ class TerminalConsole : public Console {
   screen* screen_ = nullptr;
   int curses_fd_ = -1;  // the memory file ncurses writes to
   std::string enter_alternate_, leave_alternate_;
+  // The colour reset followed by the attribute reset, and the attribute
+  // reset alone, where that one gives back the colours too (else empty).
+  std::string reset_colors_then_attributes_, reset_attributes_;
   bool curses_active_ = false;
   bool bright_colors_ = false;
   int lines_ = 25, columns_ = 80;

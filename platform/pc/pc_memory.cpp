@@ -11,18 +11,36 @@ namespace platform {
 
 namespace {
 
-// Maps `size` bytes of `descriptor` shared, or null when that fails.
-uint8_t* MapShared(int descriptor) {
-  void* base = mmap(nullptr, PcMemory::kSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+// Services take a program's far pointers at their word: a buffer or a
+// string that starts just below the end of the first megabyte runs on into
+// this much more, private to the process and zero, instead of past the
+// mapping (as far as a DOS call's 64 KB reach).
+constexpr size_t kSpill = 0x10000;
+
+// The block with its spill area behind it, anonymous, or null.
+uint8_t* Reserve() {
+  void* base = mmap(nullptr, PcMemory::kSize + kSpill, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base);
+}
+
+// The block of `descriptor` mapped shared in front of a spill area, or null.
+uint8_t* MapShared(int descriptor) {
+  uint8_t* base = Reserve();
+  if (base == nullptr) return nullptr;
+  if (mmap(base, PcMemory::kSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, descriptor, 0) ==
+      MAP_FAILED) {
+    munmap(base, PcMemory::kSize + kSpill);
+    return nullptr;
+  }
+  return base;
 }
 
 }  // namespace
 
 // Anonymous memory, seen by this process only.
 PcMemory PcMemory::CreatePrivate() {
-  void* base = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return PcMemory(base == MAP_FAILED ? nullptr : static_cast<uint8_t*>(base), -1, false);
+  return PcMemory(Reserve(), -1, false);
 }
 
 PcMemory PcMemory::CreateShared() {
@@ -63,7 +81,7 @@ PcMemory::PcMemory(PcMemory&& other) noexcept
 
 PcMemory& PcMemory::operator=(PcMemory&& other) noexcept {
   if (this != &other) {
-    if (base_ != nullptr) munmap(base_, kSize);
+    if (base_ != nullptr) munmap(base_, kSize + kSpill);
     if (descriptor_ >= 0) close(descriptor_);
     base_ = std::exchange(other.base_, nullptr);
     descriptor_ = std::exchange(other.descriptor_, -1);
@@ -73,7 +91,7 @@ PcMemory& PcMemory::operator=(PcMemory&& other) noexcept {
 }
 
 PcMemory::~PcMemory() {
-  if (base_ != nullptr) munmap(base_, kSize);
+  if (base_ != nullptr) munmap(base_, kSize + kSpill);
   if (descriptor_ >= 0) close(descriptor_);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu/rom_entries.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/machine.h"
 #include "platform/process/dos_environment.h"
@@ -25,6 +26,8 @@ constexpr unsigned kMinimumMemoryKb = 16;
 void BootDosMemory(Machine& machine) {
   PcMemory& memory = machine.memory();
   Dos& dos = machine.dos();
+  // The vectors point at the PC's own interrupt entries from the start.
+  InstallRomEntries(memory);
   unsigned kb = std::clamp(machine.options().memory_kb, kMinimumMemoryKb, 640u);
   MemoryArena arena(memory);
   arena.Format(static_cast<uint16_t>(kb * 64));

@@ -9,9 +9,12 @@
 // A session with one launch runs the shell twice and the command once; a
 // session without one runs the shell once. Their difference is one round
 // trip: leaving, the command interpreter, and the shell's start on the way
-// back. The three kinds of run take turns, and the round trip is the median
-// of the differences within each turn, so that a busy moment of the machine
-// weighs on both sides of a difference alike.
+// back. A session with two launches, less one with one, is a round trip
+// again in the same session, where the loader has the directories along
+// PATH listed already (it keeps a listing while its directory is unchanged).
+// The four kinds of run take turns, and each round trip is the median of the
+// differences within each turn, so that a busy moment of the machine weighs
+// on both sides of a difference alike.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -96,6 +99,7 @@ int main() {
   // One launch: "1" chooses the item; the sleeps carry the script over the
   // looks for input of the shell starting again, which then ends with it.
   dir.WriteFile("launch.keys", "text 1\nsleep 1\n");
+  dir.WriteFile("twice.keys", "text 1\nsleep 1\ntext 1\nsleep 1\n");
   dir.WriteFile("stay.keys", "");
 
   HostRun shell;
@@ -108,6 +112,8 @@ int main() {
                        {"COMSPEC", std::nullopt}};
   HostRun launch = shell;
   launch.environment["KORVANE_KEYS"] = dir.PathOf("launch.keys");
+  HostRun twice = shell;
+  twice.environment["KORVANE_KEYS"] = dir.PathOf("twice.keys");
   HostRun stay = shell;
   stay.environment["KORVANE_KEYS"] = dir.PathOf("stay.keys");
   HostRun bare;
@@ -115,19 +121,21 @@ int main() {
   bare.arguments = {"-c", "true"};
   bare.directory = dir.path();
 
-  std::vector<double> sessions, stays, round_trips, bare_runs;
+  std::vector<double> sessions, stays, round_trips, again_trips, bare_runs;
   for (int i = 0; i < kRuns; ++i) {
-    double with_launch = 0, without_launch = 0, sh_true = 0;
-    if (!TimeRun(launch, with_launch) || !TimeRun(stay, without_launch) ||
-        !TimeRun(bare, sh_true)) {
+    double with_launch = 0, with_two = 0, without_launch = 0, sh_true = 0;
+    if (!TimeRun(launch, with_launch) || !TimeRun(twice, with_two) ||
+        !TimeRun(stay, without_launch) || !TimeRun(bare, sh_true)) {
       return 1;
     }
     sessions.push_back(with_launch);
     stays.push_back(without_launch);
     round_trips.push_back(with_launch - without_launch);
+    again_trips.push_back(with_two - with_launch);
     bare_runs.push_back(sh_true);
   }
   const double round_trip = Median(round_trips);
+  const double again_trip = Median(again_trips);
   const double with_launch = Median(sessions);
   const double without_launch = Median(stays);
   const double sh_true = Median(bare_runs);
@@ -139,6 +147,8 @@ int main() {
       round_trip, with_launch, without_launch);
   std::printf("bare sh -c true, median of %d:   %.2f ms\n", kRuns, sh_true);
   std::printf("ratio round trip / sh -c true:   %.2f (goal <= 3)\n", round_trip / sh_true);
+  std::printf("round trip again in the session: %.2f ms, ratio %.2f\n", again_trip,
+              again_trip / sh_true);
   std::printf("peak memory of a child (loader, shell, sh): %.2f MB (goal <= 8 MB)\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
 

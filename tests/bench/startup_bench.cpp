@@ -83,5 +83,9 @@ int main() {
   std::printf("start-up, median of %d: empty directory %.2f ms, %d files %.2f ms\n", kRuns,
               in_empty, kFiles, in_many);
   std::printf("ratio %.2f (goal <= 1.2)\n", in_many / in_empty);
+  // The first start in the new directory finds nothing of it in the host's
+  // caches yet.
+  std::printf("first start: empty directory %.2f ms, %d files %.2f ms\n", empties[0], kFiles,
+              manies[0]);
   return 0;
 }

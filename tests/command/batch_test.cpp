@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/command/command_session.h"
@@ -124,6 +126,19 @@ TEST_F(Batch, RedirectionAndPipesJoinCommandsAndHostPrograms) {
   EXPECT_FALSE(c_.Exists("old/x.txt"));
   // The pipe's files are gone afterwards.
   EXPECT_EQ(session_.Run("dir /b %pipe*.*"), "");
+}
+
+TEST_F(Batch, APipeLeavesTheFilesOfAnotherSessionsPipesAlone) {
+  // Another session's pipes through the same directory, one of them read-only.
+  c_.WriteFile("%pipe1.$$$", "theirs\r\n");
+  c_.WriteFile("%pipe2.$$$", "also theirs\r\n");
+  chmod(c_.PathOf("%pipe2.$$$").c_str(), 0444);
+  c_.WriteFile("a.txt", "alpha\r\n");
+  EXPECT_EQ(session_.Run("type a.txt | sort > found.txt"), "");
+  EXPECT_EQ(c_.ReadFile("found.txt"), "alpha\r\n");
+  EXPECT_EQ(c_.ReadFile("%pipe1.$$$"), "theirs\r\n");
+  EXPECT_EQ(c_.ReadFile("%pipe2.$$$"), "also theirs\r\n");
+  EXPECT_EQ(session_.Run("dir /b /on %pipe*.*"), "%PIPE1.$$$\n%PIPE2.$$$\n");
 }
 
 TEST_F(Batch, PromptShowsItsDollarCodes) {

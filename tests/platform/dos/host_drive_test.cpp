@@ -347,55 +347,103 @@ TEST(HostDriveListingsTest, ChangesOfOthersAfterTheDrivesOwnAreSeen) {
   EXPECT_EQ(Sorted(Searched(dos, "C:\\*.*")), (std::vector<std::string>{"MINE.TXT", "THEIRS.TXT"}));
 }
 
-// A directory too large to read for one name: a lookup tries the name's
-// spellings on the host, each part upper-case, lower-case or capitalised
-// (and a program's without ".EXE"); a name of another mixed case is found
-// once a search has listed the directory.
-TEST(HostDriveListingsTest, ALookupInALargeDirectoryTriesTheSpellingsOfTheName) {
+// What opening `dos_name` reads (every file holds its own host name), or
+// "absent" when DOS says there is no such file.
+std::string Reached(Dos& dos, const std::string& dos_name) {
+  auto opened = dos.Open(dos_name.c_str(), 0);
+  if (!opened.ok()) return opened.error == kErrorFileNotFound ? "absent" : "(error)";
+  char buffer[64] = {};
+  auto read = dos.Read(opened.value, buffer, sizeof buffer - 1);
+  (void)dos.Close(opened.value);
+  return read.ok() ? std::string(buffer, read.value) : "(read error)";
+}
+
+// A directory too large to read for one name: a lookup that has not listed
+// it reaches the very file a search gives the name to, whatever the case of
+// its host name, and a name that is not there is not there.
+TEST(HostDriveListingsTest, ALookupInALargeDirectoryFindsWhatASearchShows) {
   ScratchDirectory scratch;
   scratch.MakeDirectory("big");
-  for (int i = 0; i < 4'000; ++i) {
-    const std::string name = scratch.PathOf("big/a file of the user " + std::to_string(i));
+  // Long names make a directory large with few files.
+  const std::string filler = "a file of the user whose name goes on " + std::string(160, '-');
+  for (int i = 0; i < 2'500; ++i) {
+    const std::string name = scratch.PathOf("big/" + filler + std::to_string(i));
     close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
   }
   struct stat st {};
   ASSERT_EQ(stat(scratch.PathOf("big").c_str(), &st), 0);
   if (st.st_size <= 64 * 1024) GTEST_SKIP() << "directories of this file system stay small";
-  scratch.WriteFile("big/readme.txt", "readme.txt");
-  scratch.WriteFile("big/NOTES.TXT", "NOTES.TXT");
-  scratch.WriteFile("big/Mixed.txt", "Mixed.txt");
-  scratch.WriteFile("big/CaMel.txt", "CaMel.txt");
-  scratch.WriteFile("big/tool", "tool");
-  chmod(scratch.PathOf("big/tool").c_str(), 0755);
+  for (const char* name :
+       {"ReadMe.txt", "MyNotes.Txt", "notes.txt", "CaMeL.tXt", "nOTES.doc", "NoTes.DOC",
+        "Report.txt", "REPort.txt", "bUild.exe", "a long name.text"}) {
+    scratch.WriteFile(std::string("big/") + name, name);
+  }
+  for (const char* name : {"MakeAll", "Build"}) {
+    scratch.WriteFile(std::string("big/") + name, name);
+    chmod(scratch.PathOf(std::string("big/") + name).c_str(), 0755);
+  }
+  const std::string alias = AliasCandidate("a long name.text", false, 0);
+  const struct {
+    std::string dos_name;
+    std::string reached;
+  } kCases[] = {
+      {"README.TXT", "ReadMe.txt"},
+      {"MYNOTES.TXT", "MyNotes.Txt"},
+      {"NOTES.TXT", "notes.txt"},
+      {"CAMEL.TXT", "CaMeL.tXt"},
+      // Of two spellings the first in byte order has the name.
+      {"NOTES.DOC", "NoTes.DOC"},
+      {"REPORT.TXT", "REPort.txt"},
+      {"MAKEALL.EXE", "MakeAll"},
+      // A file's own name goes before a program's gaining ".EXE".
+      {"BUILD.EXE", "bUild.exe"},
+      {alias, "a long name.text"},
+      {"KORVANE.SET", "absent"},
+      {"MISSING.EXE", "absent"},
+      {"README.DOC", "absent"},
+  };
   MachineOptions options;
   options.drives = "C=" + scratch.path();
-  TestMachine machine(options);
-  Dos& dos = machine.dos();
-  for (const char* found :
-       {"C:\\BIG\\README.TXT", "C:\\BIG\\NOTES.TXT", "C:\\BIG\\MIXED.TXT", "C:\\BIG\\TOOL.EXE"}) {
-    EXPECT_TRUE(dos.GetAttributes(found).ok()) << found;
+  std::vector<std::string> shown;
+  {
+    TestMachine searching(options);
+    shown = Searched(searching.dos(), "C:\\BIG\\*.*");
+    for (const auto& c : kCases) {
+      EXPECT_EQ(Reached(searching.dos(), "C:\\BIG\\" + c.dos_name), c.reached) << c.dos_name;
+    }
   }
-  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\KORVANE.SET").error, kErrorFileNotFound);
-  EXPECT_EQ(dos.GetAttributes("C:\\BIG\\CAMEL.TXT").error, kErrorFileNotFound);
-  auto made = dos.Create("C:\\BIG\\NEW.TXT", 0);
-  ASSERT_TRUE(made.ok());
-  (void)dos.Close(made.value);
-  EXPECT_TRUE(scratch.Exists("big/new.txt"));
-  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\NEW.TXT").ok());
-
-  uint8_t area[find_area::kSize] = {};
-  dos.SetTransferArea(area);
-  ASSERT_TRUE(dos.FindFirst("C:\\BIG\\C*.*", 0).ok());
-  EXPECT_STREQ(reinterpret_cast<const char*>(area + find_area::kName), "CAMEL.TXT");
-  EXPECT_TRUE(dos.GetAttributes("C:\\BIG\\CAMEL.TXT").ok());
+  for (const auto& c : kCases) {
+    const bool listed = std::find(shown.begin(), shown.end(), c.dos_name) != shown.end();
+    EXPECT_EQ(listed, c.reached != "absent") << c.dos_name;
+    TestMachine machine(options);
+    EXPECT_EQ(Reached(machine.dos(), "C:\\BIG\\" + c.dos_name), c.reached) << c.dos_name;
+    TestMachine again(options);
+    auto attributes = again.dos().GetAttributes(("C:\\BIG\\" + c.dos_name).c_str());
+    if (c.reached == "absent") {
+      EXPECT_EQ(attributes.error, kErrorFileNotFound) << c.dos_name;
+    } else {
+      EXPECT_TRUE(attributes.ok()) << c.dos_name;
+    }
+  }
+  // Many lookups in one machine, until it reads the directory: the same
+  // answers all the way (an alias, looked up in the whole directory at
+  // once, would read it at the first).
+  TestMachine machine(options);
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& c : kCases) {
+      if (c.dos_name == alias) continue;
+      EXPECT_EQ(Reached(machine.dos(), "C:\\BIG\\" + c.dos_name), c.reached)
+          << c.dos_name << " in round " << round;
+    }
+  }
 
   // A name made is first looked for in the whole directory: the file of
   // mixed case is the one that is made anew, never a second spelling.
   scratch.WriteFile("big/OtHer.txt", "OtHer.txt");
-  TestMachine again(options);
-  made = again.dos().Create("C:\\BIG\\OTHER.TXT", 0);
+  TestMachine making(options);
+  auto made = making.dos().Create("C:\\BIG\\OTHER.TXT", 0);
   ASSERT_TRUE(made.ok());
-  (void)again.dos().Close(made.value);
+  (void)making.dos().Close(made.value);
   EXPECT_EQ(scratch.ReadFile("big/OtHer.txt"), "");
   EXPECT_FALSE(scratch.Exists("big/other.txt"));
 }
