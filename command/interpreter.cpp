@@ -593,7 +593,9 @@ void Interpreter::RunHostCommand(const std::string& text, const std::string& inp
 void Interpreter::RunBatch(const std::string& path, std::vector<std::string> parameters,
                            bool nested) {
   BatchFrame frame;
-  frame.path = path;
+  // The file is read line by line after each one runs, and a line may change
+  // the current drive or directory.
+  frame.path = FullPath(machine_.dos(), path);
   frame.parameters = std::move(parameters);
   if (batches_.empty()) echo_before_batch_ = echo_;
   if (!nested && !batches_.empty()) {
