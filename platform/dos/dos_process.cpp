@@ -172,20 +172,7 @@ DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail)
 // command interpreter looks for it: the current directory, then PATH.
 static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word,
                                                  const std::string& path_list) {
-  std::vector<std::string> directories{""};
-  if (!HasDirectoryPart(word)) {
-    size_t start = 0;
-    while (start <= path_list.size()) {
-      size_t end = path_list.find(';', start);
-      if (end == std::string::npos) end = path_list.size();
-      std::string directory = path_list.substr(start, end - start);
-      if (!directory.empty()) {
-        if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
-        directories.push_back(directory);
-      }
-      start = end + 1;
-    }
-  }
+  const std::vector<std::string> directories = ProgramSearchDirectories(word, path_list);
   std::vector<std::string> names = ProgramNameCandidates(word);
   for (const std::string& directory : directories) {
     for (const std::string& name : names) {
