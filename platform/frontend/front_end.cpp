@@ -97,13 +97,7 @@ FrontEnd CreateFrontEnd() {
   } else {
     input = output = open("/dev/tty", O_RDWR | O_CLOEXEC);
   }
-  if (input < 0) {
-    FrontEnd none;
-    none.unusable =
-        "Korvane cannot show its screen: it has no terminal; run it in one, or set "
-        "KORVANE_FRONTEND=headless with a key script in KORVANE_KEYS.";
-    return none;
-  }
+  if (input < 0) return Headless();  // no terminal at all: nothing to show on
   if (std::string lacking = TerminalConsole::WhatTheTerminalLacks(output); !lacking.empty()) {
     FrontEnd none;
     none.unusable = "Korvane cannot show its screen: " + lacking +

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/frontend/key_decoder.h"
-#include "tests/support/host_program.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvane {
@@ -471,27 +470,6 @@ TEST_F(TerminalEndToEnd, ATerminalWithoutCursorAddressingGetsOneClearLine) {
         << JoinRows(last);
     EXPECT_EQ(RowOf(last, "KEY ECHO"), -1) << JoinRows(last);
   }
-}
-
-// A program started with no terminal at all (a job without one) says so
-// and ends with exit code 1, instead of ending at once without a word.
-TEST(NoTerminal, AProgramWithoutAnyTerminalSaysSoAndEndsWithOne) {
-  testing::HostRun run;
-  // setsid leaves the program without a controlling terminal, so not even
-  // /dev/tty is there.
-  run.program = "/usr/bin/setsid";
-  run.arguments = {"-w", KORVANE_KEY_ECHO};
-  run.environment = {{"KORVANE_FRONTEND", std::nullopt},
-                     {"KORVANE_KEYS", std::nullopt},
-                     {"KORVANE_KEYS_FD", std::nullopt}};
-  const testing::HostRunResult result = testing::RunHostProgram(run);
-  EXPECT_EQ(result.exit_code, 1) << result.output;
-  EXPECT_NE(result.output.find("Korvane cannot show its screen: it has no terminal; run it in "
-                               "one, or set KORVANE_FRONTEND=headless with a key script in "
-                               "KORVANE_KEYS."),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.output.find("KEY ECHO"), std::string::npos) << result.output;
 }
 
 TEST_F(TerminalEndToEnd, DosTextOfAProgramWithoutAScreenStaysAsItWasWritten) {
