@@ -232,6 +232,7 @@ void Builtins::Cls(CommandContext& c) {
   c.shell.machine().bios().Video(r);
   // The terminal is cleared as the screen is.
   (void)c.streams.out->Write("\f");
+  c.shell.screen_cleared_ = true;
 }
 
 void Builtins::Echo(CommandContext& c) {

@@ -137,7 +137,9 @@ int CommandMain(platform::Machine& machine) {
     if (attributes.ok()) shell.RunLine("C:\\AUTOEXEC.BAT");
   }
   while (!shell.exit_requested()) {
-    if (shell.echo()) (void)screen.Write("\r\n" + shell.PromptText());
+    if (shell.echo()) {
+      (void)screen.Write((shell.TakeScreenCleared() ? "" : "\r\n") + shell.PromptText());
+    }
     std::optional<std::string> line = shell.ReadLine();
     if (!line) continue;
     shell.RunLine(*line);
