@@ -164,6 +164,20 @@ Builtin FindBuiltin(std::string_view name) {
   return nullptr;
 }
 
+bool AtMostOneParameter(CommandContext& c, std::string& parameter) {
+  SplitArguments split = SplitSwitches(c.arguments);
+  if (!split.switches.empty()) {
+    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
+    return false;
+  }
+  if (split.parameters.size() > 1) {
+    WriteLine(c.streams, message::kTooManyParameters);
+    return false;
+  }
+  parameter = split.parameters.empty() ? std::string() : split.parameters[0];
+  return true;
+}
+
 SplitArguments SplitSwitches(const std::vector<std::string>& words) {
   SplitArguments split;
   for (const std::string& word : words) {

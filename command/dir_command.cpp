@@ -359,18 +359,10 @@ void Builtins::Dir(CommandContext& c) {
 
 void Builtins::Vol(CommandContext& c) {
   platform::Dos& dos = c.shell.machine().dos();
-  SplitArguments split = SplitSwitches(c.arguments);
-  if (!split.switches.empty()) {
-    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
-    return;
-  }
-  if (split.parameters.size() > 1) {
-    WriteLine(c.streams, message::kTooManyParameters);
-    return;
-  }
+  std::string p;
+  if (!AtMostOneParameter(c, p)) return;
   uint8_t drive = dos.GetCurrentDrive();
-  if (!split.parameters.empty()) {
-    const std::string& p = split.parameters[0];
+  if (!p.empty()) {
     if (p.size() != 2 || p[1] != ':') {
       WriteLine(c.streams, message::kInvalidDrive);
       return;
