@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/dos/dos_error.h"
 #include "platform/machine.h"
@@ -163,6 +164,20 @@ Builtin FindBuiltin(std::string_view name) {
   return nullptr;
 }
 
+bool AtMostOneParameter(CommandContext& c, std::string& parameter) {
+  SplitArguments split = SplitSwitches(c.arguments);
+  if (!split.switches.empty()) {
+    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
+    return false;
+  }
+  if (split.parameters.size() > 1) {
+    WriteLine(c.streams, message::kTooManyParameters);
+    return false;
+  }
+  parameter = split.parameters.empty() ? std::string() : split.parameters[0];
+  return true;
+}
+
 SplitArguments SplitSwitches(const std::vector<std::string>& words) {
   SplitArguments split;
   for (const std::string& word : words) {
@@ -231,6 +246,7 @@ void Builtins::Cls(CommandContext& c) {
   c.shell.machine().bios().Video(r);
   // The terminal is cleared as the screen is.
   (void)c.streams.out->Write("\f");
+  c.shell.screen_cleared_ = true;
 }
 
 void Builtins::Echo(CommandContext& c) {
@@ -301,10 +317,9 @@ void Builtins::Pause(CommandContext& c) {
   KeyboardInput keyboard(c.shell.machine());
   (void)c.streams.out->Write("Press any key to continue . . .");
   std::optional<uint16_t> key = keyboard.ReadKey();
-  (void)c.streams.out->Write("\r\n");
-  if (key && (*key == kCtrlC || (*key & 0xFF) == 3) && !c.shell.batches_.empty()) {
-    (void)c.shell.AskTerminateBatch();
-  }
+  const bool ctrl_c = key && (*key == kCtrlC || (*key & 0xFF) == 3);
+  (void)c.streams.out->Write(ctrl_c ? "^C\r\n" : "\r\n");
+  if (ctrl_c && !c.shell.batches_.empty()) (void)c.shell.AskTerminateBatch();
 }
 
 void Builtins::Ver(CommandContext& c) {
@@ -316,45 +331,57 @@ void Builtins::Ver(CommandContext& c) {
   WriteLine(c.streams, "");
 }
 
-void Builtins::Date(CommandContext& c) {
-  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  unsigned month = 0, day = 0, year = 0;
-  if (!c.arguments.empty()) {
-    if (!ParseDate(c.arguments[0], month, day, year)) WriteLine(c.streams, "Invalid date");
-    return;
-  }
-  platform::DosDate date = c.shell.machine().dos().GetDate();
-  char line[48];
-  std::snprintf(line, sizeof line, "Current date is %s %02u-%02u-%04u", kDays[date.day_of_week % 7],
-                date.month, date.day, date.year);
-  WriteLine(c.streams, line);
+namespace {
+
+// DATE's and TIME's question, asked again after a value that is not one;
+// Enter alone keeps the clock as it is.
+void AskForValue(CommandContext& c, const char* question, const char* invalid,
+                 const std::function<bool(const std::string&)>& valid) {
   for (;;) {
-    (void)c.streams.out->Write("Enter new date (mm-dd-yy): ");
+    (void)c.streams.out->Write(question);
     std::optional<std::string> typed = ReadInputLine(c.streams);
-    if (!typed || typed->empty()) return;
-    if (ParseDate(*typed, month, day, year)) return;
-    WriteLine(c.streams, "Invalid date");
+    if (!typed || typed->empty() || valid(*typed)) return;
+    WriteLine(c.streams, invalid);
   }
 }
 
-void Builtins::Time(CommandContext& c) {
+}  // namespace
+
+// A value typed after the command that is not one gets the message and
+// the question, as a bad answer to the question does.
+void Builtins::Date(CommandContext& c) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  auto valid = [](const std::string& text) {
+    unsigned month = 0, day = 0, year = 0;
+    return ParseDate(text, month, day, year);
+  };
   if (!c.arguments.empty()) {
-    if (!ParseTime(c.arguments[0])) WriteLine(c.streams, "Invalid time");
-    return;
+    if (valid(c.arguments[0])) return;
+    WriteLine(c.streams, "Invalid date");
+  } else {
+    platform::DosDate date = c.shell.machine().dos().GetDate();
+    char line[48];
+    std::snprintf(line, sizeof line, "Current date is %s %02u-%02u-%04u",
+                  kDays[date.day_of_week % 7], date.month, date.day, date.year);
+    WriteLine(c.streams, line);
   }
-  platform::DosTime time = c.shell.machine().dos().GetTime();
-  char line[48];
-  unsigned hour12 = time.hour % 12 == 0 ? 12 : time.hour % 12;
-  std::snprintf(line, sizeof line, "Current time is %2u:%02u:%02u.%02u%c", hour12, time.minute,
-                time.second, time.hundredths, time.hour < 12 ? 'a' : 'p');
-  WriteLine(c.streams, line);
-  for (;;) {
-    (void)c.streams.out->Write("Enter new time: ");
-    std::optional<std::string> typed = ReadInputLine(c.streams);
-    if (!typed || typed->empty()) return;
-    if (ParseTime(*typed)) return;
+  AskForValue(c, "Enter new date (mm-dd-yy): ", "Invalid date", valid);
+}
+
+void Builtins::Time(CommandContext& c) {
+  auto valid = [](const std::string& text) { return ParseTime(text); };
+  if (!c.arguments.empty()) {
+    if (valid(c.arguments[0])) return;
     WriteLine(c.streams, "Invalid time");
+  } else {
+    platform::DosTime time = c.shell.machine().dos().GetTime();
+    char line[48];
+    unsigned hour12 = time.hour % 12 == 0 ? 12 : time.hour % 12;
+    std::snprintf(line, sizeof line, "Current time is %2u:%02u:%02u.%02u%c", hour12, time.minute,
+                  time.second, time.hundredths, time.hour < 12 ? 'a' : 'p');
+    WriteLine(c.streams, line);
   }
+  AskForValue(c, "Enter new time: ", "Invalid time", valid);
 }
 
 }  // namespace korvane::command

@@ -90,6 +90,11 @@ bool DriveReady(CommandContext& c, uint8_t drive);
 // "Invalid switch - /X"
 std::string InvalidSwitch(std::string_view switch_text);
 
+// The one parameter, if any, of a command that takes no switch (CD, VOL):
+// empty when none is given; false after DOS's message for a switch or for
+// a second parameter.
+bool AtMostOneParameter(CommandContext& c, std::string& parameter);
+
 // The DOS message for a failed file call.
 std::string FileErrorMessage(uint16_t code);
 // Writes it, except for a drive failure: "Abort, Retry, Fail?" has told the

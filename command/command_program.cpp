@@ -23,19 +23,13 @@ constexpr unsigned kEnvironmentRoom = 512;
 // Abort ends the command as Fail does, and the prompt comes back.
 platform::CriticalAction OnCriticalError(const platform::CriticalErrorInfo& info) {
   platform::Machine& machine = platform::TheMachine();
-  static constexpr const char* kErrors[] = {"Write protect error",
-                                            "Invalid unit error",
-                                            "Not ready error",
-                                            "Invalid command error",
-                                            "Data error",
-                                            "Invalid request error",
-                                            "Seek error",
-                                            "Invalid media type error",
-                                            "Sector not found error",
-                                            "Printer out of paper error",
-                                            "Write fault error",
-                                            "Read fault error",
-                                            "General failure error"};
+  static constexpr const char* kErrors[] = {"Write protect error", "Invalid unit error",
+                                            "Not ready",           "Invalid command error",
+                                            "Data error",          "Invalid request error",
+                                            "Seek error",          "Invalid media type error",
+                                            "Sector not found",    "Printer out of paper error",
+                                            "Write fault error",   "Read fault error",
+                                            "General failure"};
   ScreenOutput screen(machine);
   KeyboardInput keyboard(machine);
   std::string line = std::string("\r\n") + kErrors[info.error <= 12 ? info.error : 12] +
@@ -143,7 +137,9 @@ int CommandMain(platform::Machine& machine) {
     if (attributes.ok()) shell.RunLine("C:\\AUTOEXEC.BAT");
   }
   while (!shell.exit_requested()) {
-    if (shell.echo()) (void)screen.Write("\r\n" + shell.PromptText());
+    if (shell.echo()) {
+      (void)screen.Write((shell.TakeScreenCleared() ? "" : "\r\n") + shell.PromptText());
+    }
     std::optional<std::string> line = shell.ReadLine();
     if (!line) continue;
     shell.RunLine(*line);

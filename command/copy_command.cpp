@@ -18,32 +18,35 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-bool IsDevice(std::string_view name, std::string_view device) {
-  std::string upper = Upper(name);
-  if (!upper.empty() && upper.back() == ':') upper.pop_back();
-  return upper == device;
-}
+// A name COPY was given, and how it is read or written: 'A' as text (up
+// to Ctrl-Z, or ending in one), 'B' whole, 0 as COPY decides.
+struct CopyName {
+  std::string name;
+  char mode = 0;
+};
 
 // What COPY was asked: the sources (more than one joined with +), the
-// destination, and the switches.
+// destination, and /V.
 struct CopyRequest {
-  std::vector<std::string> sources;
-  std::optional<std::string> destination;
-  bool ascii = false;
-  bool binary = false;
+  std::vector<CopyName> sources;
+  std::optional<CopyName> destination;
+  char last_mode = 0;  // the mode of names that follow all the others
   bool verify = false;
 };
 
-// Reads COPY's words: "a+b c", "a + b c", "a.txt/v b". False after the
-// message for an unknown switch or too many names.
+// Reads COPY's words: "a+b c", "a + b c", "a.txt/v b". /A and /B hold for
+// the name just before them and every later one, up to the next of them.
+// False after the message for an unknown switch or too many names.
 bool ReadRequest(CommandContext& c, CopyRequest& request) {
-  std::vector<std::string> items;  // names and "+"
+  std::vector<CopyName> items;  // names and "+"
+  bool after_name = false;
   for (const std::string& word : c.arguments) {
     size_t start = 0;
     while (start < word.size()) {
       size_t end = word.find_first_of("+/", start + (word[start] == '/' ? 1 : 0));
       if (word[start] == '+') {
-        items.emplace_back("+");
+        items.push_back({"+"});
+        after_name = false;
         ++start;
         continue;
       }
@@ -51,10 +54,9 @@ bool ReadRequest(CommandContext& c, CopyRequest& request) {
       std::string part = word.substr(start, end - start);
       if (part[0] == '/') {
         std::string s = Upper(part.substr(1));
-        if (s == "A") {
-          request.ascii = true;
-        } else if (s == "B") {
-          request.binary = true;
+        if (s == "A" || s == "B") {
+          request.last_mode = s[0];
+          if (after_name) items.back().mode = s[0];
         } else if (s == "V") {
           request.verify = true;
         } else {
@@ -62,14 +64,15 @@ bool ReadRequest(CommandContext& c, CopyRequest& request) {
           return false;
         }
       } else {
-        items.push_back(part);
+        items.push_back({part, request.last_mode});
+        after_name = true;
       }
       start = end;
     }
   }
   bool joining = false;
-  for (const std::string& item : items) {
-    if (item == "+") {
+  for (const CopyName& item : items) {
+    if (item.name == "+") {
       joining = true;
       continue;
     }
@@ -293,15 +296,16 @@ void Builtins::Copy(CommandContext& c) {
   if (!ReadRequest(c, request)) return;
   const bool verify = request.verify || c.shell.verify_;
   // No destination: the current directory.
-  const std::string destination = request.destination.value_or(".");
-  for (const std::string& source : request.sources) {
-    if (source.size() >= 2 && source[1] == ':' && !IsDirectory(dos, source.substr(0, 2))) {
+  const CopyName destination = request.destination.value_or(CopyName{".", request.last_mode});
+  for (const CopyName& source : request.sources) {
+    if (source.name.size() >= 2 && source.name[1] == ':' &&
+        !IsDirectory(dos, source.name.substr(0, 2))) {
       WriteLine(c.streams, message::kInvalidDrive);
       return;
     }
   }
-  if (destination.size() >= 2 && destination[1] == ':' &&
-      !IsDirectory(dos, destination.substr(0, 2))) {
+  if (destination.name.size() >= 2 && destination.name[1] == ':' &&
+      !IsDirectory(dos, destination.name.substr(0, 2))) {
     WriteLine(c.streams, message::kInvalidDrive);
     return;
   }
@@ -309,40 +313,40 @@ void Builtins::Copy(CommandContext& c) {
   // The files of each source, and whether the copy joins them into one.
   struct SourceFile {
     std::string path;
+    char mode;
   };
   std::vector<SourceFile> files;
   bool wildcards = false;
-  for (const std::string& source : request.sources) {
-    if (IsDevice(source, "CON") || IsDevice(source, "NUL")) {
-      files.push_back({Upper(source)});
+  for (const CopyName& source : request.sources) {
+    if (IsDevice(source.name, "CON") || IsDevice(source.name, "NUL")) {
+      files.push_back({Upper(source.name), source.mode});
       continue;
     }
-    std::string pattern = source;
+    std::string pattern = source.name;
     if (!HasWildcards(pattern) && IsDirectory(dos, pattern)) pattern = Joined(pattern, "*.*");
     wildcards = wildcards || HasWildcards(pattern);
     std::vector<FoundEntry> found = FindEntries(dos, pattern, 0);
     for (const FoundEntry& entry : found)
-      files.push_back({Joined(DirectoryPart(pattern), entry.name)});
+      files.push_back({Joined(DirectoryPart(pattern), entry.name), source.mode});
   }
   if (files.empty()) {
-    WriteLine(c.streams, std::string(message::kFileNotFound) + " - " + request.sources[0]);
+    WriteLine(c.streams, std::string(message::kFileNotFound) + " - " + request.sources[0].name);
     ReportCopied(c, 0);
     return;
   }
-  const bool to_directory = IsDirectory(dos, destination);
+  const bool to_directory = IsDirectory(dos, destination.name);
   const bool joining =
-      request.sources.size() > 1 || (wildcards && !to_directory && !HasWildcards(destination));
+      request.sources.size() > 1 || (wildcards && !to_directory && !HasWildcards(destination.name));
 
   if (joining) {
     // Text, unless asked otherwise, as DOS joins files.
-    const bool ascii = !request.binary;
     std::string target_path =
-        to_directory ? Joined(destination, NamePart(files[0].path)) : destination;
-    CopyTarget target(c, target_path, ascii);
+        to_directory ? Joined(destination.name, NamePart(files[0].path)) : destination.name;
+    CopyTarget target(c, target_path, destination.mode != 'B');
     if (!target.Open()) return;
     for (const SourceFile& file : files) {
       if (wildcards) WriteLine(c.streams, Upper(file.path));
-      if (!CopyInto(c, file.path, ascii, target, nullptr, verify)) {
+      if (!CopyInto(c, file.path, file.mode != 'B', target, nullptr, verify)) {
         ReportCopied(c, 0);
         return;
       }
@@ -358,19 +362,21 @@ void Builtins::Copy(CommandContext& c) {
   int copied = 0;
   for (const SourceFile& file : files) {
     std::string name = NamePart(file.path);
-    std::string target_path =
-        to_directory ? Joined(destination, name)
-        : HasWildcards(destination)
-            ? Joined(DirectoryPart(destination), NameFromPattern(name, NamePart(destination)))
-            : destination;
+    std::string target_path = to_directory ? Joined(destination.name, name)
+                              : HasWildcards(destination.name)
+                                  ? Joined(DirectoryPart(destination.name),
+                                           NameFromPattern(name, NamePart(destination.name)))
+                                  : destination.name;
     if (wildcards) WriteLine(c.streams, Upper(file.path));
     if (!IsDevice(target_path, "CON") && !IsDevice(target_path, "NUL") &&
         !IsDevice(file.path, "CON") && dos.SameFile(file.path.c_str(), target_path.c_str())) {
+      // As on DOS, this ends the command: the files after it are not copied.
       WriteLine(c.streams, "File cannot be copied onto itself");
-      continue;
+      break;
     }
-    const bool ascii = request.ascii || IsDevice(file.path, "CON");
-    CopyTarget target(c, target_path, ascii && request.ascii);
+    // A file is copied whole and the keyboard as text, unless asked otherwise.
+    const bool ascii = file.mode == 'A' || (file.mode == 0 && IsDevice(file.path, "CON"));
+    CopyTarget target(c, target_path, destination.mode == 'A');
     if (!target.Open()) break;
     std::optional<platform::FileStamp> stamp;
     if (!CopyInto(c, file.path, ascii, target, &stamp, verify)) break;

@@ -114,7 +114,7 @@ std::string EntryLine(const FoundEntry& entry, bool lower) {
   unsigned hour12 = hour % 12 == 0 ? 12 : hour % 12;
   std::string size =
       (entry.attributes & platform::kAttributeDirectory) ? "<DIR>    " : Size(entry.size);
-  std::snprintf(line, sizeof line, "%-8s %-3s %9s %02u-%02u-%02u %2u:%02u%c", name.c_str(),
+  std::snprintf(line, sizeof line, "%-8s %-3s %9s %02u-%02u-%02u  %2u:%02u%c", name.c_str(),
                 ext.c_str(), size.c_str(), month, day, year, hour12, minute, hour < 12 ? 'a' : 'p');
   return lower ? Lower(line) : line;
 }
@@ -200,9 +200,27 @@ struct Totals {
   uint64_t bytes = 0;
 };
 
+// The totals line of a directory or of a whole /S listing; its figure
+// ends in the column of the bytes-free figure below it.
+std::string TotalsLine(const Totals& totals) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%9u file(s) %10s bytes", totals.files,
+                Size(static_cast<uint32_t>(std::min<uint64_t>(totals.bytes, 0xFFFFFFFFu))).c_str());
+  return line;
+}
+
+// " Directory of" comes right under the volume lines; under /S every
+// later directory gets a blank line before its own.
+bool DirectoryHeading(Lister& out, const std::string& shown, bool& first) {
+  if (!first && !out.Line("")) return false;
+  first = false;
+  return out.Line(" Directory of " + shown) && out.Line("");
+}
+
 // Lists one directory; under /S, its subdirectories after it.
 bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
-                   const std::string& directory, const std::string& name, Totals& all, bool& any) {
+                   const std::string& directory, const std::string& name, Totals& all, bool& any,
+                   bool& first) {
   platform::Dos& dos = c.shell.machine().dos();
   uint8_t search = platform::kAttributeDirectory | platform::kAttributeHidden |
                    platform::kAttributeSystem | platform::kAttributeReadOnly |
@@ -217,9 +235,7 @@ bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
   std::string shown = FullPath(dos, directory.empty() ? "." : directory);
   if (!entries.empty()) {
     any = true;
-    if (!options.bare) {
-      if (!out.Line("") || !out.Line(" Directory of " + shown) || !out.Line("")) return false;
-    }
+    if (!options.bare && !DirectoryHeading(out, shown, first)) return false;
     Totals here;
     std::string wide_line;
     int column = 0;
@@ -251,13 +267,7 @@ bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
       if (!out.Line(EntryLine(entry, options.lower))) return false;
     }
     if (!wide_line.empty() && !out.Line(wide_line)) return false;
-    if (!options.bare) {
-      char line[80];
-      std::snprintf(
-          line, sizeof line, "%9u file(s) %14s bytes", here.files,
-          Size(static_cast<uint32_t>(std::min<uint64_t>(here.bytes, 0xFFFFFFFFu))).c_str());
-      if (!out.Line(line)) return false;
-    }
+    if (!options.bare && !out.Line(TotalsLine(here))) return false;
     all.files += here.files;
     all.bytes += here.bytes;
   }
@@ -269,7 +279,7 @@ bool ListDirectory(CommandContext& c, Lister& out, const DirOptions& options,
   for (const FoundEntry& sub : subdirectories) {
     if (!(sub.attributes & platform::kAttributeDirectory)) continue;
     std::string below = Joined(directory.empty() ? "." : directory, sub.name);
-    if (!ListDirectory(c, out, options, below, name, all, any)) return false;
+    if (!ListDirectory(c, out, options, below, name, all, any, first)) return false;
   }
   return true;
 }
@@ -317,23 +327,23 @@ void Builtins::Dir(CommandContext& c) {
     }
   }
   Totals all;
-  bool any = false;
-  if (!ListDirectory(c, out, options, directory, name, all, any)) return;
+  bool any = false, first = true;
+  if (!ListDirectory(c, out, options, directory, name, all, any, first)) return;
   if (!any) {
-    if (!options.bare) {
-      if (options.subdirectories) (void)out.Line("");
-      (void)out.Line(message::kFileNotFound);
+    if (options.bare) return;
+    if (options.subdirectories) {
+      (void)out.Line("");
+    } else if (!DirectoryHeading(out, FullPath(dos, directory.empty() ? "." : directory), first)) {
+      return;
     }
+    (void)out.Line(message::kFileNotFound);
     return;
   }
   if (options.bare) return;
   if (options.subdirectories) {
-    char line[80];
     (void)out.Line("");
     (void)out.Line("Total files listed:");
-    std::snprintf(line, sizeof line, "%9u file(s) %14s bytes", all.files,
-                  Size(static_cast<uint32_t>(std::min<uint64_t>(all.bytes, 0xFFFFFFFFu))).c_str());
-    (void)out.Line(line);
+    (void)out.Line(TotalsLine(all));
   }
   auto free_space = dos.GetFreeSpace(static_cast<uint8_t>(drive + 1));
   uint64_t free_bytes = 0;
@@ -342,25 +352,17 @@ void Builtins::Dir(CommandContext& c) {
                  free_space.value.sectors_per_cluster * free_space.value.bytes_per_sector;
   }
   char line[80];
-  std::snprintf(line, sizeof line, "%25s bytes free",
+  std::snprintf(line, sizeof line, "%28s bytes free",
                 Size(static_cast<uint32_t>(std::min<uint64_t>(free_bytes, 0xFFFFFFFFu))).c_str());
   (void)out.Line(line);
 }
 
 void Builtins::Vol(CommandContext& c) {
   platform::Dos& dos = c.shell.machine().dos();
-  SplitArguments split = SplitSwitches(c.arguments);
-  if (!split.switches.empty()) {
-    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
-    return;
-  }
-  if (split.parameters.size() > 1) {
-    WriteLine(c.streams, message::kTooManyParameters);
-    return;
-  }
+  std::string p;
+  if (!AtMostOneParameter(c, p)) return;
   uint8_t drive = dos.GetCurrentDrive();
-  if (!split.parameters.empty()) {
-    const std::string& p = split.parameters[0];
+  if (!p.empty()) {
     if (p.size() != 2 || p[1] != ':') {
       WriteLine(c.streams, message::kInvalidDrive);
       return;

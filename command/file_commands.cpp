@@ -36,20 +36,11 @@ bool DriveOf(CommandContext& c, std::string_view path, uint8_t& drive) {
 
 // The one parameter of MD, RD and TYPE; false after the message otherwise.
 bool OneParameter(CommandContext& c, std::string& parameter) {
-  SplitArguments split = SplitSwitches(c.arguments);
-  if (!split.switches.empty()) {
-    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
-    return false;
-  }
-  if (split.parameters.empty()) {
+  if (!AtMostOneParameter(c, parameter)) return false;
+  if (parameter.empty()) {
     WriteLine(c.streams, message::kRequiredParameter);
     return false;
   }
-  if (split.parameters.size() > 1) {
-    WriteLine(c.streams, message::kTooManyParameters);
-    return false;
-  }
-  parameter = split.parameters[0];
   return true;
 }
 
@@ -57,16 +48,8 @@ bool OneParameter(CommandContext& c, std::string& parameter) {
 
 void Builtins::ChangeDirectory(CommandContext& c) {
   platform::Dos& dos = c.shell.machine().dos();
-  SplitArguments split = SplitSwitches(c.arguments);
-  if (!split.switches.empty()) {
-    WriteLine(c.streams, InvalidSwitch(split.switches[0]));
-    return;
-  }
-  if (split.parameters.size() > 1) {
-    WriteLine(c.streams, message::kTooManyParameters);
-    return;
-  }
-  std::string path = split.parameters.empty() ? std::string() : split.parameters[0];
+  std::string path;
+  if (!AtMostOneParameter(c, path)) return;
   uint8_t drive = 0;
   if (!DriveOf(c, path, drive)) return;
   if (path.empty() || (path.size() == 2 && path[1] == ':')) {
@@ -193,6 +176,8 @@ void Builtins::Type(CommandContext& c) {
     WriteLine(c.streams, "Invalid filename or file not found");
     return;
   }
+  // The null device holds nothing to show.
+  if (IsDevice(path, "NUL")) return;
   uint8_t drive = 0;
   if (!DriveOf(c, path, drive)) return;
   auto handle = dos.Open(path.c_str(), 0);

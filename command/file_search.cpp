@@ -42,6 +42,13 @@ std::string NamePart(std::string_view path) {
   return std::string(end == std::string_view::npos ? path : path.substr(end + 1));
 }
 
+bool IsDevice(std::string_view name, std::string_view device) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!upper.empty() && upper.back() == ':') upper.pop_back();
+  return upper == device;
+}
+
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }

@@ -31,6 +31,8 @@ std::string DirectoryPart(std::string_view path);
 // The last name of a path ("*.TXT").
 std::string NamePart(std::string_view path);
 bool HasWildcards(std::string_view text);
+// Whether a name is the device `device` (CON, NUL), with or without a colon.
+bool IsDevice(std::string_view name, std::string_view device);
 // Whether a DOS path names a directory (the root of a drive included).
 bool IsDirectory(platform::Dos& dos, const std::string& path);
 // `directory` (a DirectoryPart or a directory path) joined with a name.

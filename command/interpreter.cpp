@@ -448,16 +448,15 @@ void Interpreter::RunPipeline(const Pipeline& pipeline, std::string_view line, S
 void Interpreter::RunCommand(const SimpleCommand& command, std::string_view line,
                              const std::optional<FoundProgram>& found, Streams& streams) {
   const std::string name = Unquoted(command.words[0]);
-  // A drive letter alone makes that drive current.
+  // A drive letter alone makes that drive current. The drive is not read:
+  // one without its diskette is asked about once, by the prompt's $P,
+  // which then shows "Current drive is no longer valid" as DOS does.
   if (command.words.size() == 1 && name.size() == 2 && name[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(name[0]))) {
     platform::Dos& dos = machine_.dos();
     auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[0])) - 'A');
     (void)dos.SelectDrive(drive);
-    char directory[64];
-    if (dos.GetCurrentDrive() != drive || !dos.GetCurrentDirectory(0, directory).ok()) {
-      WriteLine(streams, message::kInvalidDrive);
-    }
+    if (dos.GetCurrentDrive() != drive) WriteLine(streams, message::kInvalidDrive);
     return;
   }
   if (Builtin builtin = FindBuiltin(name)) {
@@ -594,7 +593,9 @@ void Interpreter::RunHostCommand(const std::string& text, const std::string& inp
 void Interpreter::RunBatch(const std::string& path, std::vector<std::string> parameters,
                            bool nested) {
   BatchFrame frame;
-  frame.path = path;
+  // The file is read line by line after each one runs, and a line may change
+  // the current drive or directory.
+  frame.path = FullPath(machine_.dos(), path);
   frame.parameters = std::move(parameters);
   if (batches_.empty()) echo_before_batch_ = echo_;
   if (!nested && !batches_.empty()) {

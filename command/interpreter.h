@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,9 @@ class Interpreter {
 
   bool exit_requested() const { return exit_requested_; }
   bool echo() const { return echo_; }
+  // Whether CLS cleared the screen since the last prompt: the prompt then
+  // stands on the top row, with no blank line above it.
+  bool TakeScreenCleared() { return std::exchange(screen_cleared_, false); }
   uint8_t error_level() const { return error_level_; }
 
   platform::Machine& machine() { return machine_; }
@@ -98,6 +102,7 @@ class Interpreter {
 
   platform::Machine& machine_;
   bool echo_ = true;
+  bool screen_cleared_ = false;
   bool echo_before_batch_ = true;
   bool exit_requested_ = false;
   bool verify_ = false;

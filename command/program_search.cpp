@@ -41,20 +41,8 @@ std::optional<FoundProgram> FindProgram(platform::Dos& dos, std::string_view wor
                                         const std::string& path_list) {
   if (word.empty()) return std::nullopt;
   if (word[0] != '/') {
-    std::vector<std::string> directories{""};
-    if (!platform::HasDirectoryPart(word)) {
-      size_t start = 0;
-      while (start <= path_list.size()) {
-        size_t end = path_list.find(';', start);
-        if (end == std::string::npos) end = path_list.size();
-        std::string directory = path_list.substr(start, end - start);
-        if (!directory.empty()) {
-          if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
-          directories.push_back(directory);
-        }
-        start = end + 1;
-      }
-    }
+    const std::vector<std::string> directories =
+        platform::ProgramSearchDirectories(word, path_list);
     for (const std::string& directory : directories) {
       for (const std::string& name : platform::ProgramNameCandidates(word)) {
         std::string candidate = directory + name;

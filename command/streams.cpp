@@ -52,6 +52,16 @@ void WriteLine(Streams& streams, std::string_view text) {
   (void)streams.out->Write(line);
 }
 
+namespace {
+
+// A control character typed into a line shows as ^ and its letter (Ctrl-Z
+// as ^Z), as DOS echoes it; Tab and Ctrl-J move the cursor instead.
+bool IsShownWithCaret(uint8_t c) {
+  return c < 0x20 && c != '\t' && c != '\n';
+}
+
+}  // namespace
+
 std::optional<std::string> ReadInputLine(Streams& streams, std::string_view template_line) {
   std::string line;
   if (!streams.in->is_keyboard()) {
@@ -84,8 +94,9 @@ std::optional<std::string> ReadInputLine(Streams& streams, std::string_view temp
     }
     if (c == 8) {
       if (!line.empty()) {
+        (void)out.Write(IsShownWithCaret(static_cast<uint8_t>(line.back())) ? "\b \b\b \b"
+                                                                            : "\b \b");
         line.pop_back();
-        (void)out.Write("\b \b");
       }
       continue;
     }
@@ -106,7 +117,8 @@ std::optional<std::string> ReadInputLine(Streams& streams, std::string_view temp
     }
     if (line.size() < 127) {
       line += static_cast<char>(c);
-      (void)out.Write(std::string(1, static_cast<char>(c)));
+      (void)out.Write(IsShownWithCaret(c) ? std::string{'^', static_cast<char>(c + '@')}
+                                          : std::string(1, static_cast<char>(c)));
     }
   }
   return std::nullopt;

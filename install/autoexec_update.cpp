@@ -123,11 +123,13 @@ bool CreateNewAutoexec(const PathEntries& entries) {
 }
 
 // The three lines that make the computer start Korvane: the Korvane drive,
-// its directory, and Korvane.
+// its directory, and Korvane. The drive line is the letter and colon
+// alone: with a backslash after them the command interpreter takes it
+// for the name of a program.
 void AppendStartLines(const PathEntries& entries) {
   const uint16_t out = OpenTextForAppending(kAutoexecName, ReportKind::kNotFatal);
   if (out == 0) return;
-  WriteTextLine(out, entries.d.view().substr(0, 3));
+  WriteTextLine(out, entries.d.view().substr(0, 2));
   LineText cd("cd ");
   cd.Append(entries.d);
   WriteTextLine(out, cd);

@@ -323,20 +323,7 @@ std::string CanonicalHostPath(const std::string& path) {
 // as the DOS command interpreter looks (the current directory, then PATH).
 std::optional<std::string> FindPcProgram(Dos& dos, std::string_view word,
                                          const std::string& path_list) {
-  std::vector<std::string> directories{""};
-  if (!HasDirectoryPart(word)) {
-    size_t start = 0;
-    while (start <= path_list.size()) {
-      size_t end = path_list.find(';', start);
-      if (end == std::string::npos) end = path_list.size();
-      std::string directory = path_list.substr(start, end - start);
-      if (!directory.empty()) {
-        if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
-        directories.push_back(directory);
-      }
-      start = end + 1;
-    }
-  }
+  const std::vector<std::string> directories = ProgramSearchDirectories(word, path_list);
   for (const std::string& directory : directories) {
     for (const std::string& name : ProgramNameCandidates(word)) {
       std::string candidate = directory + name;

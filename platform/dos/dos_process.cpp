@@ -172,20 +172,7 @@ DosResult<uint16_t> Dos::LoadProgram(const char* program, std::string_view tail)
 // command interpreter looks for it: the current directory, then PATH.
 static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word,
                                                  const std::string& path_list) {
-  std::vector<std::string> directories{""};
-  if (!HasDirectoryPart(word)) {
-    size_t start = 0;
-    while (start <= path_list.size()) {
-      size_t end = path_list.find(';', start);
-      if (end == std::string::npos) end = path_list.size();
-      std::string directory = path_list.substr(start, end - start);
-      if (!directory.empty()) {
-        if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
-        directories.push_back(directory);
-      }
-      start = end + 1;
-    }
-  }
+  const std::vector<std::string> directories = ProgramSearchDirectories(word, path_list);
   std::vector<std::string> names = ProgramNameCandidates(word);
   for (const std::string& directory : directories) {
     for (const std::string& name : names) {
@@ -200,10 +187,21 @@ static std::optional<std::string> FindDosProgram(Dos& dos, std::string_view word
   return std::nullopt;
 }
 
+// Whether two host paths name one directory.
+static bool SameHostDirectory(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 // Makes the directory that a host command ended in DOS's current drive and
 // directory, as a `cd` typed at DOS stays in effect. A directory that no
-// drive holds (or that DOS cannot name) leaves DOS where it was.
-static void FollowHostDirectory(Dos& dos, Dos::State& state, const std::string& host) {
+// drive holds (or that DOS cannot name) leaves DOS where it was, and so
+// does a command that ends where it started: one started from a diskette
+// drive runs in a host directory that is not DOS's current one.
+static void FollowHostDirectory(Dos& dos, Dos::State& state, const std::string& host,
+                                const std::string& started) {
+  if (SameHostDirectory(host, started)) return;
   std::string dos_path = dos.DosPathOf(host);
   if (dos_path.empty()) return;
   // A directory DOS cannot take is no failure of the command.
@@ -342,8 +340,12 @@ DosStatus Dos::Exec(const char* program, const ExecBlock& block) {
   // A program of the session may have run SUBST or JOIN.
   if (handoff) RefreshDriveSubstitutions(memory, state_->files->drives);
   if (!handoff) {
-    if (!outcome.final_directory.empty())
-      FollowHostDirectory(*this, *state_, outcome.final_directory);
+    if (!outcome.final_directory.empty()) {
+      char here[PATH_MAX];
+      std::string started = request.directory;
+      if (started.empty() && getcwd(here, sizeof here) != nullptr) started = here;
+      FollowHostDirectory(*this, *state_, outcome.final_directory, started);
+    }
     KeepCurrentDirectoriesExisting(*state_->files);
   }
 

@@ -197,6 +197,10 @@ bool HeadlessConsole::Takes(const Look& look, const Step& step) const {
   const bool key_or_screen =
       step.kind == ScriptStep::Kind::kKey || step.kind == ScriptStep::Kind::kScreen;
   if (step.during) {
+    // A program that waits for input takes whatever comes: one that reads
+    // only keys would otherwise wait for good, looking again and again, on
+    // a click that it never looks for (and the script would never end).
+    if (look.waiting && look.kind != LookKind::kClock) return true;
     return look.kind == LookKind::kKeyboard
                ? key_or_screen
                : look.kind == LookKind::kMouse && step.kind == ScriptStep::Kind::kClick;

@@ -80,7 +80,7 @@ std::optional<uint16_t> KeyOfName(std::string_view name) {
 
 namespace {
 
-// A line without `during`, its blanks and comments already taken off.
+// A line without `during` or leading blanks; only a text keeps blanks at its end.
 ScriptLine ParsePlainLine(std::string_view line) {
   ScriptStep step;
   if (StartsWith(line, "text ") || line == "text") {
@@ -136,12 +136,14 @@ ScriptLine ParsePlainLine(std::string_view line) {
 }  // namespace
 
 ScriptLine ParseScriptLine(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-    line.remove_suffix(1);
-  }
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos || line[start] == '#') return {};
   line = line.substr(start);
+  // A text's blanks are typed as written, to the line's end.
+  if (StartsWith(line, "text ")) return ParsePlainLine(line);
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
   constexpr std::string_view kDuring = "during ";
   if (!StartsWith(line, kDuring)) return ParsePlainLine(line);
   ScriptLine during = ParsePlainLine(line.substr(line.find_first_not_of(' ', kDuring.size())));

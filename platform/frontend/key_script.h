@@ -26,7 +26,8 @@ struct ScriptStep {
 };
 
 // What a script line asks for: a step, nothing (blank lines and # comments),
-// or an error text for a line that means nothing.
+// or an error text for a line that means nothing. The line end (CR LF) is
+// not part of the line: a text's characters are the rest, blanks and all.
 struct ScriptLine {
   std::optional<ScriptStep> step;
   std::string error;

@@ -105,4 +105,22 @@ bool HasDirectoryPart(std::string_view word) {
   return word.find_first_of("\\/:") != std::string_view::npos;
 }
 
+std::vector<std::string> ProgramSearchDirectories(std::string_view word,
+                                                  std::string_view path_list) {
+  std::vector<std::string> directories{""};
+  if (HasDirectoryPart(word)) return directories;
+  size_t start = 0;
+  while (start <= path_list.size()) {
+    size_t end = path_list.find(';', start);
+    if (end == std::string_view::npos) end = path_list.size();
+    std::string directory(path_list.substr(start, end - start));
+    if (!directory.empty()) {
+      if (directory.back() != '\\' && directory.back() != ':') directory += '\\';
+      directories.push_back(directory);
+    }
+    start = end + 1;
+  }
+  return directories;
+}
+
 }  // namespace platform

@@ -48,4 +48,10 @@ std::vector<std::string> ProgramNameCandidates(std::string_view word);
 // True when the word names its own drive or directory.
 bool HasDirectoryPart(std::string_view word);
 
+// The directories to look in for a command's first word, in order, each
+// ending in a backslash or colon: the current one (""), then those of the
+// PATH value `path_list`, unless the word has a drive or directory of its own.
+std::vector<std::string> ProgramSearchDirectories(std::string_view word,
+                                                  std::string_view path_list);
+
 }  // namespace platform

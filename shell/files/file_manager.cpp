@@ -367,6 +367,9 @@ KeyCode OpenFileManager(const char* pattern, bool pickMode) {
   FreeEntries(&state.fileList);
   state.activeList = nullptr;
   RestoreArea(screen);
+  // The clock went on above the file list; the screen put back shows it as
+  // it was when the file manager opened, so it is drawn again at once.
+  TheNavigation().lastMinute = -1;
   if (previousBar != nullptr) DrawFunctionKeyBar(previousBar);
   return key;
 }

@@ -3,6 +3,7 @@
 #include "shell/config/config.h"
 #include "shell/files/busy_box.h"
 #include "shell/files/drive_status.h"
+#include "shell/files/file_commands.h"
 #include "shell/files/file_list.h"
 #include "shell/menus/menu_screen.h"
 #include "shell/services/bios_services.h"
@@ -177,6 +178,8 @@ void FreeEntries(Menu* list) {
 int ReadDirectory(Menu* list, ListContents contents) {
   FileManagerState& state = TheFileManager();
   state.readingState = 0;
+  // A list read afresh has no marks, so nothing of it is selected.
+  if (list == &state.fileList) ResetTotal();
   char path[kJoinedPathSize];
   CurrentDirectory(path, true);
   size_t length = std::strlen(path);

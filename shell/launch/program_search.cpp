@@ -158,6 +158,15 @@ enum class Checked { kPassed, kShowAgain };
 Checked CheckProgram(const ProgramFormFields& fields) {
   char name[128];
   FirstWord(name, fields.startingCommand);
+  // A forward slash makes the name a host path (/bin/date), which no DOS
+  // search can look at: the command interpreter hands it to the host as it
+  // stands. A program directory given must still be there.
+  if (std::strchr(name, '/') != nullptr) {
+    if (fields.programDirectory[0] == '\0' || DirectoryThere(fields.programDirectory))
+      return Checked::kPassed;
+    ShowError("The starting command can't be found");
+    return Checked::kShowAgain;
+  }
   const char* extension = ExtensionOf(name);
   char found[kProgramDirectorySize];
   if (extension != nullptr) {

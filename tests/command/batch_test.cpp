@@ -77,12 +77,31 @@ TEST_F(Batch, AMissingLabelEndsTheBatchFile) {
   EXPECT_EQ(session_.Run("lost"), "Label not found\n");
 }
 
-TEST_F(Batch, CtrlCBetweenLinesAsksToTerminate) {
+TEST(BatchDrives, ABatchFileStartedByARelativeNameReadsOnAfterItChangesDrive) {
+  ScratchDirectory c;
+  ScratchDirectory d;
+  c.WriteFile("work/test.bat", "@echo off\r\nd:\r\necho on d\r\nc:\r\necho back\r\n");
+  c.WriteFile("work/sub/test.bat", "@echo off\r\nd:\r\necho sub on d\r\n");
+  CommandSession session("C=" + c.path() + ";D=" + d.path(), c.PathOf("work"));
+  for (const auto& [line, output] :
+       {std::pair{"test.bat", "on d\nback\n"}, std::pair{"sub\\test", "sub on d\n"}}) {
+    (void)session.Run("c:");
+    EXPECT_EQ(session.Run(line), output) << line;
+  }
+}
+
+TEST_F(Batch, CtrlCBetweenLinesAndInPauseAsksToTerminate) {
   c_.WriteFile("long.bat", "@echo off\r\necho one\r\necho two\r\n");
   session_.machine().console().takeEveryLook = true;
   session_.machine().console().QueueKey(0x2E03);
   session_.machine().console().QueueKey('y');
   EXPECT_EQ(session_.Run("long"), "^C\nTerminate batch job (Y/N)? Y\n");
+  c_.WriteFile("wait.bat", "@echo off\r\npause\r\necho after\r\n");
+  session_.machine().console().takeEveryLook = false;
+  session_.machine().console().QueueKey(0x2E03);
+  session_.machine().console().QueueKey('y');
+  EXPECT_EQ(session_.Run("wait"),
+            "Press any key to continue . . .^C\nTerminate batch job (Y/N)? Y\n");
 }
 
 TEST_F(Batch, RedirectionAndPipesJoinCommandsAndHostPrograms) {

@@ -115,5 +115,46 @@ TEST_F(DisketteCommands, AWriteProtectedDiskIsAskedAboutAndStaysAsItWas) {
   EXPECT_EQ(Mtype("LETTER.TXT"), "Dear reader,\r\n");
 }
 
+TEST(DisketteDoor, AnOpenDriveIsNotReadyAndChangesNothing) {
+  ScratchDirectory scratch;
+  CommandSession session("C=" + scratch.path() + ";A=", scratch.path());
+  scratch.WriteFile("letter.txt", "Dear reader,\r\n");
+  session.machine().console().QueueKey('r');
+  session.machine().console().QueueKey('f');
+  EXPECT_EQ(session.Run("dir a:"),
+            "\nNot ready reading drive A\nAbort, Retry, Fail?R\n"
+            "\nNot ready reading drive A\nAbort, Retry, Fail?F\n");
+  EXPECT_EQ(session.Run("cd"), "C:\\\n");
+  // Changing to the drive asks once, when the prompt reads it.
+  EXPECT_EQ(session.Run("a:"), "");
+  session.machine().console().QueueKey('f');
+  EXPECT_EQ(session.shell().PromptText(), "Current drive is no longer valid>");
+  EXPECT_TRUE(WithoutReturns(session.machine().console().output)
+                  .ends_with("\nNot ready reading drive A\nAbort, Retry, Fail?F\n"));
+  EXPECT_EQ(session.Run("c:"), "");
+  EXPECT_EQ(session.shell().PromptText(), "C:\\>");
+  EXPECT_EQ(scratch.ReadFile("letter.txt"), "Dear reader,\r\n");
+}
+
+// A Linux program started from a diskette runs in a host directory (no
+// host directory holds the diskette's), and DOS stays on the diskette.
+TEST_F(DisketteCommands, ALinuxProgramStartedOnTheDisketteLeavesDosThere) {
+  // The interpreter's own process runs in drive C's directory, as when
+  // COMMAND.COM is started there.
+  char started[4096];
+  ASSERT_NE(getcwd(started, sizeof started), nullptr);
+  ASSERT_EQ(chdir(scratch_.PathOf("c").c_str()), 0);
+  EXPECT_EQ(session_->Run("md a:\\work"), "");
+  EXPECT_EQ(session_->Run("a:"), "");
+  EXPECT_EQ(session_->Run("cd work"), "");
+  EXPECT_EQ(session_->Run("true"), "");
+  EXPECT_EQ(session_->Run("cd"), "A:\\WORK\n");
+  EXPECT_EQ(session_->Run("echo x | sort"), "");
+  EXPECT_EQ(session_->Run("cd"), "A:\\WORK\n");
+  EXPECT_EQ(session_->Run("c:"), "");
+  EXPECT_EQ(session_->Run("cd"), "C:\\\n");
+  ASSERT_EQ(chdir(started), 0);
+}
+
 }  // namespace
 }  // namespace korvane::command

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "tests/command/command_session.h"
 #include "tests/support/scratch_directory.h"
@@ -12,9 +16,30 @@ namespace {
 
 using korvane::testing::ScratchDirectory;
 
+// The lines of a command's output.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 class FileCommands : public ::testing::Test {
  protected:
   FileCommands() : session_("C=" + c_.path(), c_.path()) {}
+  // Gives a file the local date and time that DOS shows for it.
+  void SetStamp(const std::string& name, int year, int month, int day, int hour, int minute) {
+    std::tm when{};
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, c_.PathOf(name).c_str(), times, 0), 0);
+  }
   ScratchDirectory c_;
   CommandSession session_;
 };
@@ -48,6 +73,14 @@ TEST_F(FileCommands, BadInputGetsDosMessagesAndChangesNothing) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(session_.Run(c.line), c.output);
   }
+  // A copy of the files onto themselves stops at the first.
+  c_.WriteFile("also.txt", "also");
+  const std::string onto_themselves = session_.Run("copy *.txt");
+  EXPECT_TRUE(
+      onto_themselves.ends_with(".TXT\nFile cannot be copied onto itself\n"
+                                "        0 file(s) copied\n"))
+      << onto_themselves;
+  EXPECT_EQ(std::count(onto_themselves.begin(), onto_themselves.end(), '\n'), 3) << onto_themselves;
   EXPECT_EQ(c_.ReadFile("keep.txt"), "kept");
   EXPECT_FALSE(c_.Exists("x.txt"));
   EXPECT_FALSE(c_.Exists("other.txt"));
@@ -81,11 +114,51 @@ TEST_F(FileCommands, CopyMakesJoinsAndReplacesFilesOnTheHost) {
   EXPECT_FALSE(c_.Exists("copy$$$$.tmp"));
 }
 
+// /A and /B hold for the name before them and the names after them: a
+// source read as text stops at its Ctrl-Z, a destination written as text
+// ends in one.
+TEST_F(FileCommands, CopyReadsAndWritesEachNameAsItsSwitchesSay) {
+  c_.WriteFile("z.bin", std::string("ab\x1A"
+                                    "cd"));
+  c_.WriteFile("t.txt", "t\r\n");
+  struct Case {
+    const char* line;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"copy z.bin out",
+       "ab\x1A"
+       "cd"},
+      {"copy /a z.bin out", "ab\x1A"},
+      {"copy z.bin out /a",
+       "ab\x1A"
+       "cd\x1A"},
+      {"copy z.bin /a out /b", "ab"},
+      {"copy /b z.bin out /a",
+       "ab\x1A"
+       "cd\x1A"},
+      {"copy t.txt+z.bin out", "t\r\nab\x1A"},
+      {"copy /b t.txt+z.bin out",
+       "t\r\nab\x1A"
+       "cd"},
+      {"copy t.txt+z.bin /b out",
+       "t\r\nab\x1A"
+       "cd"},
+      {"copy t.txt+z.bin out /b", "t\r\nab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(session_.Run(c.line), "        1 file(s) copied\n");
+    EXPECT_EQ(c_.ReadFile("out"), c.bytes);
+  }
+}
+
 TEST_F(FileCommands, CopyConWritesWhatIsTypedUpToCtrlZ) {
   session_.Type("first line");
-  session_.Type("second\x1A");
+  // Control characters echo as ^ and a letter; Backspace takes both away.
+  session_.Type("second\x01\b\x1A");
   EXPECT_EQ(session_.Run("copy con note.txt"),
-            "first line\nsecond\x1A\n        1 file(s) copied\n");
+            "first line\nsecond^A\b \b\b \b^Z\n        1 file(s) copied\n");
   EXPECT_EQ(c_.ReadFile("note.txt"), "first line\r\nsecond");
 }
 
@@ -136,6 +209,7 @@ TEST_F(FileCommands, RenameMdRdCdAndTypeWorkOnTheHost) {
   EXPECT_EQ(session_.Run("echo inside> note.txt"), "");
   EXPECT_EQ(c_.ReadFile("work/note.txt"), "inside\r\n");
   EXPECT_EQ(session_.Run("type note.txt"), "inside\n");
+  EXPECT_EQ(session_.Run("type nul"), "");
   EXPECT_EQ(session_.Run("cd.."), "");
   EXPECT_EQ(session_.Run("rd work"), "Invalid path, not directory,\nor directory not empty\n");
   session_.Type("y");
@@ -150,25 +224,41 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
   c_.WriteFile("readme.txt", "12345");
   c_.WriteFile("prog.exe", "1234567890");
   c_.MakeDirectory("docs");
-  std::string listing = session_.Run("dir");
-  EXPECT_NE(listing.find(" Volume in drive C has no label\n"), std::string::npos);
-  EXPECT_NE(listing.find(" Volume Serial Number is "), std::string::npos);
-  EXPECT_NE(listing.find(" Directory of C:\\\n"), std::string::npos);
-  EXPECT_NE(listing.find("README   TXT         5 "), std::string::npos);
-  EXPECT_NE(listing.find("DOCS         <DIR>     "), std::string::npos);
-  EXPECT_NE(listing.find("        2 file(s)             15 bytes\n"), std::string::npos);
-  EXPECT_NE(listing.find(" bytes free\n"), std::string::npos);
+  SetStamp("readme.txt", 1991, 4, 9, 5, 0);
+  SetStamp("prog.exe", 1992, 12, 6, 22, 5);
+  SetStamp("docs", 1991, 4, 9, 17, 30);
+  // The lines as DOS lays them out: the heading right under the volume
+  // lines, the time after two blanks, and the two totals figures ending
+  // in one column.
+  const std::vector<std::string> lines = Lines(session_.Run("dir /on"));
+  ASSERT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], " Volume in drive C has no label");
+  EXPECT_TRUE(lines[2].starts_with(" Volume Serial Number is ")) << lines[2];
+  EXPECT_EQ(lines[3], " Directory of C:\\");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], "DOCS         <DIR>     04-09-91   5:30p");
+  EXPECT_EQ(lines[6], "PROG     EXE        10 12-06-92  10:05p");
+  EXPECT_EQ(lines[7], "README   TXT         5 04-09-91   5:00a");
+  EXPECT_EQ(lines[8], "        2 file(s)         15 bytes");
+  EXPECT_TRUE(lines[9].ends_with(" bytes free")) << lines[9];
+  EXPECT_EQ(lines[9].find(" bytes free"), lines[8].find(" bytes")) << lines[9];
 
   EXPECT_EQ(session_.Run("dir /b /on"), "DOCS\nPROG.EXE\nREADME.TXT\n");
   EXPECT_EQ(session_.Run("dir /b /o-s /a-d"), "PROG.EXE\nREADME.TXT\n");
   EXPECT_EQ(session_.Run("dir /b /l *.txt"), "readme.txt\n");
   EXPECT_EQ(session_.Run("dir /b nothing.*"), "");
-  EXPECT_NE(session_.Run("dir nothing.*").find("File not found\n"), std::string::npos);
+  EXPECT_TRUE(session_.Run("dir nothing.*").ends_with(" Directory of C:\\\n\nFile not found\n"));
   std::string wide = session_.Run("dir /w /on");
   EXPECT_NE(wide.find("[DOCS]          PROG.EXE        README.TXT"), std::string::npos);
   c_.WriteFile("docs/inner.txt", "x");
   std::string tree = session_.Run("dir /s /b");
   EXPECT_NE(tree.find("C:\\DOCS\\INNER.TXT\n"), std::string::npos);
+  tree = session_.Run("dir /s");
+  EXPECT_NE(tree.find(" bytes\n\n Directory of C:\\DOCS\n\n"), std::string::npos) << tree;
+  EXPECT_NE(tree.find(" bytes\n\nTotal files listed:\n        3 file(s)         16 bytes\n"),
+            std::string::npos)
+      << tree;
   // /P waits for a key after each screenful.
   for (int i = 0; i < 30; ++i) c_.WriteFile("many/f" + std::to_string(i) + ".txt", "");
   session_.machine().console().QueueKey(' ');
@@ -186,11 +276,15 @@ TEST_F(FileCommands, DirListsNamesSizesTotalsAndFreeSpace) {
 }
 
 TEST_F(FileCommands, DateAndTimeShowTheClockAndCheckWhatIsTyped) {
+  // A bad value after the command is asked for again.
+  session_.Type("");
   std::string date = session_.Run("date 13-01-91");
-  EXPECT_EQ(date, "Invalid date\n");
+  EXPECT_EQ(date, "Invalid date\nEnter new date (mm-dd-yy): \n");
   EXPECT_EQ(session_.Run("date 2-29-92"), "");
-  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\n");
-  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\n");
+  session_.Type("2-28-91");
+  EXPECT_EQ(session_.Run("date 2-29-91"), "Invalid date\nEnter new date (mm-dd-yy): 2-28-91\n");
+  session_.Type("");
+  EXPECT_EQ(session_.Run("time 25:00"), "Invalid time\nEnter new time: \n");
   EXPECT_EQ(session_.Run("time 14:30:05.50"), "");
   session_.Type("99-99-99");
   session_.Type("");

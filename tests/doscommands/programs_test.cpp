@@ -98,6 +98,17 @@ TEST_F(DosProgramsTest, TheInterpreterRedirectsAndPipesThroughTheCommands) {
   EXPECT_EQ(scratch_.ReadFile("c/out.txt"), "apple\r\npear\r\nplum\r\n");
 }
 
+// Lines typed at the keyboard reach standard input as typed, blanks at their
+// end too, and the script's end, where MORE waits for the next line, ends it.
+TEST_F(DosProgramsTest, TypedLinesReachStandardInputWholeUntilTheScriptEnds) {
+  scratch_.MakeDirectory("c");
+  const HostRunResult result = RunCommand("MORE.COM", {}, "text a b  \nEnter\ntext   \n");
+  EXPECT_EQ(result.exit_code, 0);
+  // The line as echoed while typed, as MORE writes it out, and the blanks
+  // typed on the next line.
+  EXPECT_EQ(result.output, "a b  \r\na b  \r\n  ");
+}
+
 TEST_F(DosProgramsTest, CtrlCAtAQuestionEndsTheCommandWithItsCodeAndLeavesTheFilesAlone) {
   scratch_.WriteFile("c/src/a.txt", "a");
   const HostRunResult result = RunCommand("XCOPY.EXE", {"SRC", "NEW"}, "Ctrl-C\n");

@@ -29,6 +29,14 @@ class DosCommandsAtThePrompt : public ::testing::Test {
     dir_.WriteFile("c/proj/sub/a.txt", "a");
   }
 
+  // The prompt with a second diskette drive, B:.
+  std::map<std::string, std::optional<std::string>> TwoDisketteEnvironment() const {
+    auto environment = Environment();
+    environment["KORVANE_DRIVES"] = "C=" + dir_.PathOf("c") + ";A=" + dir_.PathOf("a.img") +
+                                    ":720K;B=" + dir_.PathOf("b.img") + ":720K";
+    return environment;
+  }
+
   std::map<std::string, std::optional<std::string>> Environment() const {
     return {{"KORVANE_DRIVES", "C=" + dir_.PathOf("c") + ";A=" + dir_.PathOf("a.img") + ":720K"},
             {"KORVANE_FRONTEND", std::nullopt},
@@ -109,6 +117,168 @@ TEST_F(DosCommandsAtThePrompt, TypedCommandsShowDosOutputAndFormatMakesADiskette
   mlabel.arguments = {"-s", "-i", dir_.PathOf("a.img"), "::"};
   mlabel.environment["MTOOLS_SKIP_CHECK"] = "1";
   EXPECT_NE(testing::RunHostProgram(mlabel).output.find("WORK"), std::string::npos);
+}
+
+// One typed line at the prompt: the text its output shows (empty: none), and
+// the questions it asks with the keys that answer them.
+struct PromptStep {
+  const char* line;
+  const char* shows;
+  std::vector<std::pair<const char*, const char*>> answers;
+};
+
+// Whether a row is the prompt ($P$G: the drive and directory and ">").
+bool IsPrompt(const std::string& row) {
+  return row.size() >= 4 && row[1] == ':' && row[2] == '\\' && row.back() == '>';
+}
+
+// Whether the screen holds the prompt alone, on its first row.
+bool OnlyThePrompt(const PaneRows& rows) {
+  if (rows.empty() || !IsPrompt(rows[0])) return false;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (!rows[i].empty()) return false;
+  }
+  return true;
+}
+
+// Whether the prompt is back on the last row written after the output of the
+// line typed, and some row of that output holds `shows`.
+bool PromptBackShowing(const PaneRows& rows, const std::string& shows) {
+  int last = -1;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (!rows[i].empty()) last = i;
+  }
+  if (last < 1 || !IsPrompt(rows[last])) return false;
+  if (shows.empty()) return true;
+  for (int i = 1; i < last; ++i) {
+    if (rows[i].find(shows) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(DosCommandsAtThePrompt, EveryCommandOfTheReferenceRunsWithATypicalUse) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  dir_.WriteFile("c/hello.bat", "@echo hello from batch\r\n");
+  dir_.WriteFile("c/args.bat",
+                 "@echo off\r\n:top\r\nif \"%1\"==\"\" goto end\r\necho arg %1\r\nshift\r\n"
+                 "goto top\r\n:end\r\necho done\r\n");
+  TmuxSession session("cd '" + dir_.PathOf("c") + "' && '" + KORVANE_DIST_DIR +
+                          "/COMMAND.COM'; echo \"left=$?\"; exec sleep 60",
+                      80, 25, TwoDisketteEnvironment());
+  ASSERT_TRUE(session.started());
+  PaneRows last;
+  ASSERT_TRUE(session.WaitForText("C:\\>", kStepMs, &last)) << JoinRows(last);
+
+  const PromptStep steps[] = {
+      {"ver", "DOS Version 5.00", {}},
+      {"vol", "Volume Serial Number is", {}},
+      {"break", "BREAK is off", {}},
+      {"verify", "VERIFY is off", {}},
+      {"echo hi there", "hi there", {}},
+      {"set greeting=hello", "", {}},
+      {"echo %greeting% again", "hello again", {}},
+      {"path", "PATH=", {}},
+      {"md work", "", {}},
+      {"cd work", "", {}},
+      {"chdir", "C:\\WORK", {}},
+      {"cd \\", "", {}},
+      {"rd work", "", {}},
+      {"cd work", "Invalid directory", {}},
+      {"copy names.txt copy.txt", "1 file(s) copied", {}},
+      {"ren copy.txt copy2.txt", "", {}},
+      {"dir /b copy*.*", "COPY2.TXT", {}},
+      {"del copy2.txt", "", {}},
+      {"dir copy2.txt", "File not found", {}},
+      {"type names.txt", "apple", {}},
+      {"dir /w", "[PROJ]", {}},
+      {"rem nothing to do", "", {}},
+      {"call hello", "hello from batch", {}},
+      {"args one two", "arg two", {}},
+      {"for %f in (a b) do echo item %f", "item b", {}},
+      {"if exist names.txt echo yes", "yes", {}},
+      {"pause", "", {{"Press any key to continue", "x"}}},
+      {"date", "", {{"Enter new date (mm-dd-yy):", "Enter"}}},
+      {"time", "", {{"Enter new time:", "Enter"}}},
+      {"attrib +r names.txt", "", {}},
+      {"attrib names.txt", "C:\\NAMES.TXT", {}},
+      {"attrib -r names.txt", "", {}},
+      {"comp names.txt names.txt", "Files compare OK", {{"Compare more files (Y/N) ?", "n"}}},
+      {"find \"pl\" names.txt", "---------- NAMES.TXT", {}},
+      {"sort /r < names.txt", "plum", {}},
+      {"type names.txt | more", "pear", {}},
+      {"tree proj /a", "\\---SUB", {}},
+      {"mode con", "Status for device CON:", {}},
+      {"mode co80", "", {}},
+      {"format a: /v:work",
+       "Format complete.",
+       {{"and press ENTER when ready...", "Enter"}, {"Format another (Y/N)?", "n"}}},
+      {"label a:", "", {{"Volume label (11 characters, ENTER for none)?", "DISK\n"}}},
+      {"vol a:", "Volume in drive A is DISK", {}},
+      {"xcopy proj a:\\proj\\ /s", "1 File(s) copied", {}},
+      // COMMAND.COM, a host program of some megabytes, fits no diskette.
+      {"sys a:", "No room for system on destination disk", {}},
+      {"chkdsk a:", "total allocation units on disk", {}},
+      {"diskcopy a: b:", "", {{"Press any key to continue", "x"}, {"(Y/N)?", "n"}}},
+      {"diskcomp a: b:", "", {{"Press any key to continue", "x"}, {"(Y/N) ?", "n"}}},
+      {"backup c:\\proj\\*.* b: /s", "", {{"Press any key to continue", "x"}}},
+      {"restore b: c:\\proj\\*.* /s", "", {{"Press any key to continue", "x"}}},
+      {"subst x: c:\\proj", "", {}},
+      {"subst", "X: => C:\\PROJ", {}},
+      {"dir /b x:\\sub", "A.TXT", {}},
+      {"subst x: /d", "", {}},
+      {"md adisk", "", {}},
+      {"join a: c:\\adisk", "", {}},
+      {"join", "A: => C:\\ADISK", {}},
+      {"join a: /d", "", {}},
+      {"prompt $n$g", "", {}},
+  };
+  for (const PromptStep& step : steps) {
+    SCOPED_TRACE(step.line);
+    // A clear screen first, so that only this line's output is looked at.
+    ASSERT_TRUE(session.SendText("cls"));
+    ASSERT_TRUE(session.SendKeys({"Enter"}));
+    ASSERT_TRUE(
+        session.WaitFor([](const PaneRows& rows) { return OnlyThePrompt(rows); }, kStepMs, &last))
+        << JoinRows(last);
+    ASSERT_TRUE(session.SendText(step.line));
+    ASSERT_TRUE(session.SendKeys({"Enter"}));
+    for (const auto& [question, answer] : step.answers) {
+      ASSERT_TRUE(session.WaitForText(question, kStepMs, &last)) << JoinRows(last);
+      const std::string keys = answer;
+      if (keys == "Enter") {
+        ASSERT_TRUE(session.SendKeys({"Enter"}));
+      } else if (!keys.empty() && keys.back() == '\n') {
+        ASSERT_TRUE(session.SendText(keys.substr(0, keys.size() - 1)));
+        ASSERT_TRUE(session.SendKeys({"Enter"}));
+      } else {
+        ASSERT_TRUE(session.SendText(keys));
+      }
+    }
+    if (std::string(step.line) == "prompt $n$g") {
+      EXPECT_TRUE(session.WaitForText("C>", kStepMs, &last)) << JoinRows(last);
+      continue;
+    }
+    EXPECT_TRUE(session.WaitFor(
+        [&step](const PaneRows& rows) { return PromptBackShowing(rows, step.shows); }, kStepMs,
+        &last))
+        << JoinRows(last);
+  }
+  ASSERT_TRUE(session.SendText("exit"));
+  ASSERT_TRUE(session.SendKeys({"Enter"}));
+  EXPECT_TRUE(session.WaitForText("left=0", kStepMs, &last)) << JoinRows(last);
+
+  // The diskettes the commands wrote pass the host's check.
+  for (const char* image : {"a.img", "b.img"}) {
+    testing::HostRun fsck;
+    fsck.program = "/sbin/fsck.fat";
+    fsck.arguments = {"-n", dir_.PathOf(image)};
+    const testing::HostRunResult checked = testing::RunHostProgram(fsck);
+    EXPECT_TRUE(checked.exit_code == 0 ||
+                (checked.output.find("label") != std::string::npos &&
+                 checked.output.find("Reclaimed") == std::string::npos &&
+                 checked.output.find("Free cluster") == std::string::npos))
+        << image << ": " << checked.output;
+  }
 }
 
 }  // namespace

@@ -156,6 +156,30 @@ TEST_F(FileManagerEndToEnd, APartialListIsSortedAndTakesOtherOrders) {
   EXPECT_EQ(byExtension.names, byName.names) << screens[3];
 }
 
+// The screens that the file manager, its viewer and its destination chooser
+// put back show the clock of the minute they were saved in: a minute later
+// the title line shows the time of now, not the one they kept.
+TEST_F(FileManagerEndToEnd, TheClockIsRightOnTheScreensPutBack) {
+  const testing::HostRunResult result = testing::RunInstalledHeadless(
+      dir_, Environment(),
+      "screen\n"
+      "Alt-F\nsleep 61000\nEsc\nscreen\n"
+      "Alt-F\nDown\nEnter\nDown\nAlt-S\nAlt-V\nsleep 61000\nEnter\nscreen\n"
+      "Alt-C\nsleep 61000\nEsc\nscreen\n"
+      "Esc\nEnter\nAlt-X\n");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::vector<std::string> screens = testing::SplitScreenDumps(dir_.ReadFile("screens"));
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_NE(screens[1].find("Alt-X Exit"), std::string::npos) << screens[1];
+  EXPECT_NE(screens[2].find("Files in C:\\DOCS\\*.*"), std::string::npos) << screens[2];
+  EXPECT_NE(screens[3].find("Files in C:\\DOCS\\*.*"), std::string::npos) << screens[3];
+  for (size_t i = 1; i < 4; ++i) {
+    const std::string before = screens[i - 1].substr(0, screens[i - 1].find('\n'));
+    const std::string after = screens[i].substr(0, screens[i].find('\n'));
+    EXPECT_NE(after, before) << "screen " << i;
+  }
+}
+
 // Files whose host names are no DOS names, copied with "Copy files" from
 // C:\DOCS to drive D:, another host directory, arrive under their host
 // names; moved back with "Move files", they are where they started.

@@ -357,7 +357,7 @@ TEST_F(InstallationTest, FirstInstallationWithTheProgramFinder) {
       .Program(false, 4, "Spreadsheet", "C:\\,N,CALC.BAT");
   EXPECT_EQ(Bytes(ReadHost(scratch_, "c/korvane/korvane.set")), expected.bytes());
   EXPECT_EQ(ReadHost(scratch_, "c/autoexec.bat"),
-            "PATH=C:\\KORVANE;C:\\DOS;\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
+            "PATH=C:\\KORVANE;C:\\DOS;\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
   EXPECT_EQ(ReadHost(scratch_, "c/autoexec.old"), "<none>");
 }
 
@@ -570,15 +570,15 @@ TEST_F(InstallationTest, TheAutoexecUpdate) {
     std::string after;
   } cases[] = {
       {"no file and no DOS directory", nullptr, false, 'y',
-       "PATH=C:\\KORVANE;\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
+       "PATH=C:\\KORVANE;\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
       {"no PATH line", "@ECHO OFF\r\nSET PATH=C:\\X\r\n", true, 'n',
        "PATH=C:\\KORVANE;C:\\DOS;\r\n@ECHO OFF\r\nSET PATH=C:\\X\r\n"},
       {"a PATH line", "PATH C:\\UTIL\r\nECHO hi\r\n", true, 'y',
-       "PATH=C:\\KORVANE;C:\\DOS;C:\\UTIL\r\nECHO hi\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
+       "PATH=C:\\KORVANE;C:\\DOS;C:\\UTIL\r\nECHO hi\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
       {"the entries and the start lines there already", "path=d:\\korvane;c:\\dos\r\nKORVANE\r\n",
        true, 'y', "path=d:\\korvane;c:\\dos\r\nKORVANE\r\n"},
       {"start lines that other lines follow", "KORVANE\r\nECHO done\r\n", false, 'y',
-       "PATH=C:\\KORVANE;\r\nKORVANE\r\nECHO done\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
+       "PATH=C:\\KORVANE;\r\nKORVANE\r\nECHO done\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n"},
       {"the DOS entry inside the line", "Path=C:\\DOS;C:\\UTIL\r\n", true, 'n',
        "PATH=C:\\KORVANE;C:\\DOS;C:\\UTIL\r\n"},
       {"two PATH lines and a long line", nullptr, true, 'n', ""},
@@ -818,7 +818,7 @@ TEST_F(InstallationTest, TheProgramRunsHeadlessFromAKeyScript) {
       .Program(false, 4, "Spreadsheet", "C:\\,N,CALC.BAT");
   EXPECT_EQ(Bytes(ReadHost(scratch_, "c/korvane/korvane.set")), expected.bytes());
   EXPECT_EQ(ReadHost(scratch_, "c/autoexec.bat"),
-            "PATH=C:\\KORVANE;C:\\DOS;\r\nC:\\\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
+            "PATH=C:\\KORVANE;C:\\DOS;\r\nC:\r\ncd C:\\KORVANE;\r\nKORVANE\r\n");
 }
 
 }  // namespace

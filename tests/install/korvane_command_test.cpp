@@ -59,6 +59,18 @@ class KorvaneCommandTest : public ::testing::Test {
   testing::HostRunResult installed_;
 };
 
+// Started with no terminal at all (setsid takes even /dev/tty away), the
+// command says so instead of installing nothing without a word.
+TEST_F(KorvaneCommandTest, WithoutATerminalItSaysSoAndEndsWithOne) {
+  ASSERT_EQ(installed_.exit_code, 0) << installed_.output;
+  const testing::HostRunResult run = testing::RunHostProgram(
+      {"/usr/bin/setsid", {"-w", scratch_.PathOf("prefix/bin/korvane")}, "", Environment()});
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_EQ(run.output,
+            "korvane: there is no terminal to show Korvane on; run it in a terminal.\n");
+  EXPECT_FALSE(scratch_.Exists("home/.local/share/korvane/korvane"));
+}
+
 TEST_F(KorvaneCommandTest, TheFirstStartInstallsAndEveryLaterOneRunsTheShell) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   ASSERT_EQ(installed_.exit_code, 0) << installed_.output;

@@ -124,6 +124,20 @@ TEST_F(HeadlessConsoleTest, EachStepGoesToTheLookThatMayTakeIt) {
   EXPECT_EQ(Look(LookKind::kKeyboard, true)->key, 0x3B00);
 }
 
+// A program that waits at one kind of look only, as a key read does, takes
+// a `during` step meant for the other kind there rather than wait on it for
+// good, and reaches the script's end.
+TEST_F(HeadlessConsoleTest, AWaitingLookTakesADuringStepOfTheOtherKind) {
+  Start("during click 5 5\nduring Esc\n");
+  EXPECT_FALSE(Look(LookKind::kKeyboard, false));
+  EXPECT_FALSE(Look(LookKind::kClock, true));
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->buttons, 1);
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->buttons, 0);
+  EXPECT_FALSE(Look(LookKind::kMouse, false));
+  EXPECT_EQ(Look(LookKind::kMouse, true)->key, 0x011B);
+  EXPECT_EQ(Look(LookKind::kKeyboard, true)->kind, InputEvent::Kind::kEndOfInput);
+}
+
 TEST_F(HeadlessConsoleTest, OnlySleepMovesTheClock) {
   Start("sleep 1500\nEsc\n");
   clock_.Sleep(10'000);

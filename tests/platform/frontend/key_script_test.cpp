@@ -32,7 +32,19 @@ TEST(KeyScript, StepsOtherThanKeys) {
   EXPECT_EQ(text.step->kind, ScriptStep::Kind::kText);
   EXPECT_EQ(text.step->text, "Hello, w\x94rld");
 
-  ScriptLine click = ParseScriptLine("click 80 25 right shift");
+  // Only the line end comes off a text: blanks at its end are typed too.
+  const std::pair<const char*, const char*> texts[] = {
+      {"text   ", "  "}, {"text a b  \r", "a b  "}, {"  text  x \r\n", " x "},
+      {"text", ""},      {"text \r", ""},
+  };
+  for (const auto& [written, typed] : texts) {
+    ScriptLine line = ParseScriptLine(written);
+    ASSERT_TRUE(line.step) << written;
+    EXPECT_EQ(line.step->kind, ScriptStep::Kind::kText) << written;
+    EXPECT_EQ(line.step->text, typed) << written;
+  }
+
+  ScriptLine click = ParseScriptLine("click 80 25 right shift \t");
   ASSERT_TRUE(click.step);
   EXPECT_EQ(click.step->kind, ScriptStep::Kind::kClick);
   EXPECT_EQ(click.step->column, 79);

@@ -90,5 +90,24 @@ TEST(ProgramNameCandidates, TriesTheProgramExtensionsInDosOrder) {
   EXPECT_FALSE(HasDirectoryPart("WP.EXE"));
 }
 
+TEST(ProgramSearchDirectories, TheCurrentOneThenPathUnlessTheWordHasItsOwn) {
+  struct Case {
+    const char* word;
+    const char* path;
+    std::vector<std::string> directories;
+  };
+  const Case cases[] = {
+      {"WP", "C:\\DOS;D:\\;;E:", {"", "C:\\DOS\\", "D:\\", "E:"}},
+      {"WP", "", {""}},
+      {"WP", "C:\\BIN;", {"", "C:\\BIN\\"}},
+      {"C:WP", "C:\\DOS", {""}},
+      {"..\\WP", "C:\\DOS", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " along " + c.path);
+    EXPECT_EQ(ProgramSearchDirectories(c.word, c.path), c.directories);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -57,6 +57,7 @@ TEST_F(ItemEditingTest, RefusedStartingCommandsLeaveTheSetAsItWas) {
       {"WP.DOC", "", "N", "The starting command has an invalid extension."},
       {"NOPE.EXE", "C:\\BIN", "N", "The starting command can't be found"},
       {"nope", "C:\\BIN", "N", "The starting command can't be found"},
+      {"/bin/sh", "C:\\NOWHERE", "N", "The starting command can't be found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -169,6 +170,40 @@ TEST_F(ItemEditingTest, TheDemosItemsPassEditAndEnter) {
     EXPECT_TRUE(Shown("Edit a program item"));
     EXPECT_FALSE(Shown("The starting command can't be found"));
     EXPECT_EQ(SetNow(), before);
+  }
+  // Looking around, Clock and calendar, Today's date: a host path.
+  WriteSet("", "KORVANE.SET", demo);
+  const std::string before = SetNow();
+  Boot();
+  Keys({'6', '4', kAltE, key::kEnter});
+  EXPECT_EQ(RunShell(), 0);
+  EXPECT_TRUE(Shown("Starting command: /bin/date"));
+  EXPECT_FALSE(Shown("Can't find directory"));
+  EXPECT_EQ(SetNow(), before);
+}
+
+// A program named by a host path is the host's to find: the item keeps it
+// as typed, with the directory given, which must be there.
+TEST_F(ItemEditingTest, AHostPathIsTakenAsItStands) {
+  struct Case {
+    const char* command;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"/bin/date", ""},
+      {"/usr/bin/python3.11 -V", "C:\\DOCS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    dir_.MakeDirectory("docs");
+    WriteSet("", "KORVANE.SET", kOneProgram);
+    Boot();
+    Keys({kAltA, '1'});
+    FillProgramForm("Host", c.command, c.directory, "N");
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_FALSE(Shown("Error"));
+    EXPECT_EQ(SetNow(), std::string(kOneProgram) + "program Host = " + c.directory + ",N," +
+                            c.command + "\n");
   }
 }
 

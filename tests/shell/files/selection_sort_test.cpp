@@ -46,6 +46,27 @@ TEST_F(SelectionSortTest, SelectingKeepsTheTotal) {
   EXPECT_TRUE(screen_.AllInputTaken());
 }
 
+TEST_F(SelectionSortTest, LeavingADirectoryWithASelectionStartsTheTotalAgain) {
+  AddFile("A.TXT", 100);
+  AddFile("SUB\\X.TXT", 1);
+  // KORVANE, SUB, A.TXT: mark A.TXT, go back up to SUB and open it; the
+  // Caution box is confirmed, the marks go, and so does their total.
+  screen_.Keys({key::kDown, key::kDown, key::kAltS, key::kUp, key::kEnter});
+  screen_.Keys({key::kEnter});
+  screen_.Keys({key::kNone});
+  screen_.Keys({key::kEsc});
+  OpenFileManager("*.*", false);
+  EXPECT_TRUE(EverShown(screen_, "You have files selected."));
+  bool inSub = false;
+  for (const ScreenCells& seen : screen_.InputScreens()) {
+    if (!Shows(seen, "Files in D:\\SUB\\*.*")) continue;
+    inSub = true;
+    EXPECT_EQ(Total(seen), "Total selected:        0");
+  }
+  EXPECT_TRUE(inSub);
+  EXPECT_TRUE(screen_.AllInputTaken());
+}
+
 TEST_F(SelectionSortTest, SelectionRefusals) {
   AddFile("A.TXT", 100);
   AddFile("SUB\\X.TXT", 1);
