@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "command/builtins.h"
@@ -11,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/process/comspec_tail.h"
 #include "platform/process/dos_environment.h"
+#include "platform/process/host_spawn.h"
 #include "platform/process/program_segment.h"
 #include "platform/process/standard_files.h"
 
@@ -382,20 +384,26 @@ std::string Interpreter::PipeFileName() {
     auto attributes = dos.GetAttributes(directory.c_str());
     if (!attributes.ok() || !(attributes.value & platform::kAttributeDirectory)) directory.clear();
   }
+  // In the host's temporary directory, which every session shares, the
+  // names carry this session's host process.
+  std::string stem = "%PIPE";
   if (directory.empty() && !dos.HostPath(".").has_value()) {
     std::string host_temp = "/tmp";
     for (const std::string& entry : machine_.options().environment) {
       if (entry.starts_with("TMPDIR=") && entry.size() > 7) host_temp = entry.substr(7);
     }
     directory = dos.DosPathOf(host_temp);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", platform::ThisHostProcess() % 1000000);
+    stem = std::string("%") + digits;
   }
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
-  // Another session may pipe through the same directory at the same time
-  // (the host's temporary directory is everybody's): a name that is taken
-  // is passed over, and the one chosen is made at once so that it stays ours.
+  const int serials = stem == "%PIPE" ? 1000 : 10;
+  // Another session may still pipe through the same directory: a name that
+  // is taken is passed over, and the one chosen is made at once.
   std::string name;
   for (int tries = 0; tries < 1000; ++tries) {
-    name = directory + "%PIPE" + std::to_string(++pipe_serial_ % 1000) + ".$$$";
+    name = directory + stem + std::to_string(++pipe_serial_ % serials) + ".$$$";
     if (dos.GetAttributes(name.c_str()).ok()) continue;
     auto made = dos.Create(name.c_str(), 0);
     if (made.ok()) {

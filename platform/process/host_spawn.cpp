@@ -142,4 +142,8 @@ SpawnOutcome SpawnAndWait(const SpawnRequest& request) {
   return outcome;
 }
 
+int ThisHostProcess() {
+  return static_cast<int>(getpid());
+}
+
 }  // namespace platform

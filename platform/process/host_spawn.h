@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// This host process's id: it tells apart the sessions that share a host
+// directory, the temporary one.
+int ThisHostProcess();
+
 // A host process to run and wait for.
 struct SpawnRequest {
   std::string program;                     // host path
