@@ -4,28 +4,16 @@
 #include <memory>
 
 #include "platform/pc/pc_memory.h"
+#include "platform/pc/registers.h"
 
 namespace platform {
 
 // The registers of a real-mode x86 program.
-struct CpuRegisters {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+struct CpuRegisters : GeneralRegisters {
   uint16_t si = 0, di = 0, bp = 0, sp = 0;
   uint16_t cs = 0, ds = 0, es = 0, ss = 0;
   uint16_t ip = 0;
   uint16_t flags = 0x0202;  // interrupts enabled; bit 1 is always set
-
-  uint8_t al() const { return static_cast<uint8_t>(ax); }
-  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
-  uint8_t bl() const { return static_cast<uint8_t>(bx); }
-  uint8_t bh() const { return static_cast<uint8_t>(bx >> 8); }
-  uint8_t cl() const { return static_cast<uint8_t>(cx); }
-  uint8_t ch() const { return static_cast<uint8_t>(cx >> 8); }
-  uint8_t dl() const { return static_cast<uint8_t>(dx); }
-  uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
-  void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
-  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
-  void set_dl(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00) | v); }
 };
 
 // Bits of the flags register that services read or answer in.

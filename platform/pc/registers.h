@@ -4,14 +4,10 @@
 
 namespace platform {
 
-// The CPU registers as BIOS and driver services see them. Services that the
-// shell's algorithms describe register by register (video, mouse, diskette)
-// take and return this block.
-struct Registers {
+// The four general registers with their byte halves, as both the services'
+// register block and the processor's registers hold them.
+struct GeneralRegisters {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  uint16_t si = 0, di = 0, ds = 0, es = 0;
-  bool carry = false;
-  bool zero = false;  // ZF, for services that answer through it (keyboard status: set = no key)
 
   uint8_t al() const { return static_cast<uint8_t>(ax); }
   uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
@@ -29,6 +25,15 @@ struct Registers {
   void set_ch(uint8_t v) { cx = static_cast<uint16_t>((cx & 0x00FF) | (v << 8)); }
   void set_dl(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00) | v); }
   void set_dh(uint8_t v) { dx = static_cast<uint16_t>((dx & 0x00FF) | (v << 8)); }
+};
+
+// The CPU registers as BIOS and driver services see them. Services that the
+// shell's algorithms describe register by register (video, mouse, diskette)
+// take and return this block.
+struct Registers : GeneralRegisters {
+  uint16_t si = 0, di = 0, ds = 0, es = 0;
+  bool carry = false;
+  bool zero = false;  // ZF, for services that answer through it (keyboard status: set = no key)
 };
 
 }  // namespace platform
