@@ -41,10 +41,7 @@ void RealTimeClock(Machine& machine, CpuRegisters& r) {
 
 Registers ServiceRegisters(const CpuRegisters& r) {
   Registers s;
-  s.ax = r.ax;
-  s.bx = r.bx;
-  s.cx = r.cx;
-  s.dx = r.dx;
+  static_cast<GeneralRegisters&>(s) = r;
   s.si = r.si;
   s.di = r.di;
   s.ds = r.ds;
@@ -55,10 +52,7 @@ Registers ServiceRegisters(const CpuRegisters& r) {
 }
 
 void TakeAnswer(const Registers& answer, CpuRegisters& r) {
-  r.ax = answer.ax;
-  r.bx = answer.bx;
-  r.cx = answer.cx;
-  r.dx = answer.dx;
+  static_cast<GeneralRegisters&>(r) = answer;
   r.si = answer.si;
   r.di = answer.di;
   r.ds = answer.ds;
